@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds, and starts Quellix. Arguments go to the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build" >&2
+exec "$root/build/app/quellix" "$@"

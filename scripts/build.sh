@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# build.sh <build folder> [cmake options...]: configures once, then builds what changed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$1
+shift
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja "$@"
+fi
+cmake --build "$dir"
