@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test: once in the normal build and once
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Sets up what is missing, builds, and runs every test: once in the normal build, once under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the thread tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
@@ -11,3 +11,10 @@ ctest --test-dir "$root/build" --output-on-failure --timeout 300 -j2
 "$root/scripts/build.sh" "$root/build-asan" -DQUELLIX_SANITIZE=address,undefined -DQUELLIX_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --timeout 600 -j2
+
+BUILD_TARGET=quellix_threads_tests "$root/scripts/build.sh" "$root/build-tsan" \
+    -DQUELLIX_SANITIZE=thread -DQUELLIX_BENCH=OFF
+if ctest --test-dir "$root/build-tsan" -N -L threads | grep -q 'Total Tests: [1-9]'; then
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" -L threads \
+        --output-on-failure --timeout 600 -j2
+fi

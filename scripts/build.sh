@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# build.sh <build folder> [cmake options...]: configures once, then builds what changed.
+# build.sh <build folder> [cmake options...]: configures once, then builds what changed
+# (only the target named by $BUILD_TARGET when it is set).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -7,4 +8,4 @@ shift
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@"
 fi
-cmake --build "$dir"
+cmake --build "$dir" ${BUILD_TARGET:+--target "$BUILD_TARGET"}
