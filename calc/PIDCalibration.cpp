@@ -1,0 +1,144 @@
+#include "calc/PIDCalibration.h"
+
+#include "base/NumberReading.h"
+
+#include <algorithm>
+
+namespace quellix {
+
+namespace {
+
+constexpr int kFieldWidth = 10;
+
+std::string Positions(TPIDCalibField field) {
+    const int first = static_cast<int>(field) * kFieldWidth + 1;
+    return std::to_string(first) + "-" + std::to_string(first + kFieldWidth - 1);
+}
+
+// Characters up to and including the blank count as blanks, as for the list editor's trim.
+std::string_view Trimmed(std::string_view text) {
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+int ReadField(const std::string& line, int lineNumber, TPIDCalibField field) {
+    const std::size_t start = static_cast<std::size_t>(field) * kFieldWidth;
+    const std::string_view text = start < line.size()
+                                      ? std::string_view(line).substr(start, kFieldWidth)
+                                      : std::string_view();
+    try {
+        return TextToInt(Trimmed(text));
+    } catch (const ConversionError& error) {
+        throw TPIDCalibLineError(lineNumber, field, error.what());
+    }
+}
+
+} // namespace
+
+TPIDCalibLineError::TPIDCalibLineError(int lineNumber, TPIDCalibField field,
+                                       const std::string& conversionMessage)
+    : ConversionError("PID calibration line " + std::to_string(lineNumber) + ", field " +
+                      PIDCalibFieldName(field) + " (positions " + Positions(field) +
+                      "): " + conversionMessage),
+      fLineNumber(lineNumber), fField(field) {}
+
+TPIDCalibEmptyError::TPIDCalibEmptyError()
+    : std::runtime_error("The PID calibration list has no calibration rows") {}
+
+const char* PIDCalibFieldName(TPIDCalibField field) {
+    switch (field) {
+    case TPIDCalibField::pO2:
+        return "-log(pO2)";
+    case TPIDCalibField::P:
+        return "Proportional";
+    case TPIDCalibField::I:
+        return "Integral";
+    case TPIDCalibField::D:
+        return "Derivate";
+    case TPIDCalibField::A:
+        return "Current, µA";
+    }
+    return "";
+}
+
+std::vector<TPIDSupportRow> ReadPIDCalibRows(const std::vector<std::string>& lines) {
+    std::vector<TPIDSupportRow> rows;
+    for (std::size_t i = kPIDListHeadLines; i < lines.size(); ++i) {
+        const int lineNumber = static_cast<int>(i) + 1;
+        const std::string& line = lines[i];
+        TPIDSupportRow row;
+        row.pO2 = ReadField(line, lineNumber, TPIDCalibField::pO2);
+        row.P = ReadField(line, lineNumber, TPIDCalibField::P);
+        row.I = ReadField(line, lineNumber, TPIDCalibField::I);
+        row.D = ReadField(line, lineNumber, TPIDCalibField::D);
+        row.A = ReadField(line, lineNumber, TPIDCalibField::A);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TPIDCurves::TPIDCurves(const std::vector<TPIDSupportRow>& rows, double elasticity)
+    : fElasticity(elasticity) {
+    fX.reserve(rows.size());
+    for (auto& y : fY)
+        y.reserve(rows.size());
+    for (const TPIDSupportRow& row : rows) {
+        fX.push_back(row.pO2);
+        fY[Proportional].push_back(row.P);
+        fY[Integral].push_back(row.I);
+        fY[Derivate].push_back(row.D);
+        fY[CurrentLimit].push_back(row.A);
+        fMaxValue = std::max({fMaxValue, static_cast<double>(row.P), static_cast<double>(row.I),
+                              static_cast<double>(row.D), static_cast<double>(row.A)});
+    }
+    Refit();
+}
+
+void TPIDCurves::SetElasticity(double elasticity) {
+    // Bitwise comparison, so that a NaN elasticity does not refit on every call.
+    if (elasticity == fElasticity || (elasticity != elasticity && fElasticity != fElasticity))
+        return;
+    fElasticity = elasticity;
+    Refit();
+}
+
+void TPIDCurves::Refit() {
+    for (int c = 0; c < kCurves; ++c)
+        fSplines[c].Fit(fX, fY[c], fElasticity);
+}
+
+TPIDCurves BuildPIDCurves(const std::vector<std::string>& lines, double elasticity) {
+    std::vector<TPIDSupportRow> rows = ReadPIDCalibRows(lines);
+    if (rows.empty()) throw TPIDCalibEmptyError();
+    return TPIDCurves(rows, elasticity);
+}
+
+void FillPIDCalibration(TPIDCalib& calibration, const TPIDCurves& curves) {
+    std::vector<TPIDCalibData> data(kPIDCalibRows);
+    double x = 0;
+    for (TPIDCalibData& row : data) {
+        row.pO2 = x;
+        row.P = curves.Value(TPIDCurves::Proportional, x);
+        row.I = curves.Value(TPIDCurves::Integral, x);
+        row.D = curves.Value(TPIDCurves::Derivate, x);
+        row.A = curves.Value(TPIDCurves::CurrentLimit, x);
+        // The running sum, not k * step: each row carries the rounding of repeated addition.
+        x += kPIDCalibStep;
+    }
+    calibration.Size = kPIDCalibRows;
+    calibration.Data = std::move(data);
+    if (calibration.Data.back().pO2 > 0) calibration.Valid = true;
+}
+
+TPIDCurves RebuildPIDCalibration(TPIDCalib& calibration, const std::vector<std::string>& lines,
+                                 double elasticity) {
+    TPIDCurves curves = BuildPIDCurves(lines, elasticity);
+    FillPIDCalibration(calibration, curves);
+    return curves;
+}
+
+} // namespace quellix
