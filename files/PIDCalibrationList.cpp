@@ -1,0 +1,163 @@
+#include "files/PIDCalibrationList.h"
+
+#include "base/NumberPicture.h"
+#include "base/NumberReading.h"
+#include "files/ListFileLine.h"
+
+#include <QFileInfo>
+
+namespace quellix {
+namespace {
+
+constexpr int kFirstRow = 3; // index of line 4, the first calibration row
+
+QString Field(int value) {
+    return QString::number(value).leftJustified(10, u' ', true);
+}
+
+int ReadWhole(const QString& field) {
+    return TextToInt(field.toStdString());
+}
+
+bool FitsFields(const TPIDRowValues& r) {
+    for (int v : {r.PO2, r.P, r.I, r.D, r.A})
+        if (v < kPIDFieldMin) return false;
+    return true;
+}
+
+QString OutOfBounds(const char* verb, int a, int b) {
+    return QStringLiteral("Cannot %1. -Log(pO2) value must fit between %2 and %3")
+        .arg(QLatin1String(verb))
+        .arg(a)
+        .arg(b);
+}
+
+QString TooLong(const char* verb) {
+    return QStringLiteral("Cannot %1. Values must not be below %2")
+        .arg(QLatin1String(verb))
+        .arg(kPIDFieldMin);
+}
+
+} // namespace
+
+QStringList DefaultPIDLines() {
+    return {
+        "Example - not applied until modified",
+        "Elasticity 100.0",
+        "-log(pO2) Proportio Integral  Derivate  Current   Notes",
+        "0         1000      1000      1000      5000      Very slow",
+        "1         1000      1000      1000      5000      Very slow",
+        "2         1000      1000      1000      3000      Slow",
+        "3         1000      1000      1000      1500      Fast",
+        "4         1000      1000      1000      1100      Fast",
+        "9         1000      1000      1000      1000      Fast",
+        "10        1000      1000      1000      1100      Fast",
+        "11        1000      1000      1000      1600      Fast",
+        "12        1000      1000      1000      3000      Slow",
+        "13        1000      1000      1000      4500      Very slow",
+        "14        1000      1000      1000      5000      Very slow",
+        "15        1000      1000      1000      5050      Extremely slow",
+        "20        1000      1000      1000      5200      Extremely slow",
+        "25        1000      1000      1000      5300      Extremely slow",
+    };
+}
+
+QString BuildPIDRow(const TPIDRowValues& row) {
+    return Field(row.PO2) + Field(row.P) + Field(row.I) + Field(row.D) + Field(row.A) +
+           row.Notes.trimmed().left(20);
+}
+
+TPIDRowValues ReadPIDRow(const QString& line) {
+    TPIDRowValues row;
+    row.PO2 = ReadWhole(FieldAt(line, 1, 10));
+    row.P = ReadWhole(FieldAt(line, 11, 10));
+    row.I = ReadWhole(FieldAt(line, 21, 10));
+    row.D = ReadWhole(FieldAt(line, 31, 10));
+    row.A = ReadWhole(FieldAt(line, 41, 10));
+    row.Notes = FieldAt(line, 51, 20);
+    return row;
+}
+
+QString PIDElasticityLine(double elasticity) {
+    return QStringLiteral("Elasticity ") + QString::fromStdString(FormatFloat("0.0", elasticity));
+}
+
+double ReadPIDElasticity(const QStringList& lines) {
+    const QString field = lines.size() > 1 ? FieldAt(lines[1], 12, 10) : QString();
+    return TextToFloat(field.toStdString());
+}
+
+TPIDEditResult PIDApplyOrAdd(TPIDCalibrationList& list, const TPIDEdits& edits) {
+    while (list.Lines.size() < 2)
+        list.Lines.append(QString());
+    list.Lines[1] = PIDElasticityLine(edits.Elasticity);
+    const int v = edits.Row.PO2;
+
+    if (!list.HasSelection() || list.Selected < kFirstRow) {
+        const int a = ReadPIDRow(list.Lines.last()).PO2;
+        if (v < a || v > kPIDMaxLogPO2) return {OutOfBounds("add", a, kPIDMaxLogPO2), false};
+        if (!FitsFields(edits.Row)) return {TooLong("add"), false};
+        list.Lines.append(BuildPIDRow(edits.Row));
+        return {{}, true};
+    }
+
+    const int i = list.Selected;
+    const int a = i == kFirstRow ? 0 : ReadPIDRow(list.Lines[i - 1]).PO2;
+    const int b = i == list.Lines.size() - 1 ? kPIDMaxLogPO2 : ReadPIDRow(list.Lines[i + 1]).PO2;
+    if (v < a || v > b) return {OutOfBounds("apply", a, b), false};
+    if (!FitsFields(edits.Row)) return {TooLong("apply"), false};
+    list.Lines[i] = BuildPIDRow(edits.Row);
+    return {{}, true};
+}
+
+bool PIDDeleteLast(TPIDCalibrationList& list) {
+    if (list.Lines.size() < 10) return false;
+    list.Lines.removeLast();
+    if (list.Selected >= list.Lines.size()) list.Selected = -1;
+    return true;
+}
+
+void PIDDeselect(TPIDCalibrationList& list) {
+    list.Selected = -1;
+}
+
+std::optional<TPIDEdits> PIDListClick(const TPIDCalibrationList& list) {
+    if (!list.HasSelection() || list.Selected < kFirstRow) return std::nullopt;
+    TPIDEdits edits;
+    edits.Elasticity = ReadPIDElasticity(list.Lines);
+    edits.Row = ReadPIDRow(list.Lines[list.Selected]);
+    return edits;
+}
+
+bool PIDCanSaveAs(const TPIDCalibrationList& list) {
+    return list.Lines.size() > 3;
+}
+
+QString ProposedPIDFileName(const TPIDCalibrationList& list) {
+    return list.Lines.isEmpty() ? QString() : list.Lines.first();
+}
+
+void PIDSaveAs(const QString& fileName, TPIDCalibrationList& list) {
+    QStringList lines = list.Lines;
+    const QString title = QFileInfo(fileName).fileName();
+    if (lines.isEmpty())
+        lines.append(title);
+    else
+        lines[0] = title;
+    WriteTextFile(fileName, lines, list.Encoding);
+    list.Lines = std::move(lines);
+}
+
+void LoadPIDDetails(const QString& fileName, TPIDCalibrationList& list) {
+    TextFileContent content = ReadTextFile(fileName);
+    list.Lines = std::move(content.lines);
+    list.Encoding = content.encoding;
+    list.Selected = -1;
+}
+
+void CheckPIDRows(const QStringList& lines, const QString& source) {
+    for (int i = kFirstRow; i < lines.size(); ++i)
+        ReadingFileLine(source, i + 1, [&] { ReadPIDRow(lines[i]); });
+}
+
+} // namespace quellix
