@@ -155,9 +155,4 @@ void LoadPIDDetails(const QString& fileName, TPIDCalibrationList& list) {
     list.Selected = -1;
 }
 
-void CheckPIDRows(const QStringList& lines, const QString& source) {
-    for (int i = kFirstRow; i < lines.size(); ++i)
-        ReadingFileLine(source, i + 1, [&] { ReadPIDRow(lines[i]); });
-}
-
 } // namespace quellix

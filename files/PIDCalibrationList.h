@@ -92,8 +92,4 @@ void PIDSaveAs(const QString& fileName, TPIDCalibrationList& list);
 // when it cannot be read, leaving the list unchanged.
 void LoadPIDDetails(const QString& fileName, TPIDCalibrationList& list);
 
-// Reads every row from line 4 on as the controller's rebuild will, and raises ConversionError
-// naming the source and the line (counted from 1) at the first that does not read.
-void CheckPIDRows(const QStringList& lines, const QString& source);
-
 } // namespace quellix

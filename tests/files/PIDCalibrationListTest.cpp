@@ -1,0 +1,200 @@
+#include "files/PIDCalibrationList.h"
+
+#include "base/ConversionError.h"
+#include "base/FileError.h"
+#include "base/FormatSettings.h"
+#include "files/PIDCalibrationApply.h"
+#include "tests/files/QtPrinters.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quellix {
+namespace {
+
+TPIDEdits Edits(int po2, QString notes = "Fast", double elasticity = 1.0) {
+    TPIDEdits e;
+    e.Elasticity = elasticity;
+    e.Row = {po2, 1000, 1000, 1000, 2000, std::move(notes)};
+    return e;
+}
+
+int IndexOfRow(const TPIDCalibrationList& list, int po2) {
+    for (int i = 3; i < list.Lines.size(); ++i)
+        if (ReadPIDRow(list.Lines[i]).PO2 == po2) return i;
+    return -1;
+}
+
+TEST(PIDCalibrationList, RowsAreBuiltAndReadByPosition) {
+    const QString row = BuildPIDRow({0, 1000, 1000, 1000, 5000, "Very slow"});
+    EXPECT_EQ(row, DefaultPIDLines()[3]);
+    const QString big = BuildPIDRow({3, 1234567, -5, 0, 5000, "  abcdefghijklmnopqrstuvwxy"});
+    EXPECT_EQ(big, "3         1234567   -5        0         5000      abcdefghijklmnopqrst");
+    const TPIDRowValues back = ReadPIDRow(big);
+    EXPECT_EQ(back.P, 1234567);
+    EXPECT_EQ(back.I, -5);
+    EXPECT_EQ(back.Notes, "abcdefghijklmnopqrst");
+    EXPECT_THROW(ReadPIDRow("3         12x4"), ConversionError);
+    EXPECT_THROW(ReadPIDRow("3"), ConversionError); // a short line: the fields are empty
+}
+
+TEST(PIDCalibrationList, ApplyOrAddKeepsTheBounds) {
+    struct Case {
+        int selectedPO2; // -1: no selection
+        int value;
+        const char* message;
+    } const cases[] = {
+        {-1, 25, ""},
+        {-1, 26, "Cannot add. -Log(pO2) value must fit between 25 and 25"},
+        {-1, 24, "Cannot add. -Log(pO2) value must fit between 25 and 25"},
+        {9, 3, "Cannot apply. -Log(pO2) value must fit between 4 and 10"},
+        {9, 11, "Cannot apply. -Log(pO2) value must fit between 4 and 10"},
+        {9, 5, ""},
+        {9, 4, ""},
+        {9, 10, ""},
+        {0, 0, ""},
+        {0, -1, "Cannot apply. -Log(pO2) value must fit between 0 and 1"},
+        {25, 25, ""},
+        {25, 26, "Cannot apply. -Log(pO2) value must fit between 20 and 25"},
+    };
+    for (const Case& c : cases) {
+        TPIDCalibrationList list;
+        if (c.selectedPO2 >= 0) list.Selected = IndexOfRow(list, c.selectedPO2);
+        const int selected = list.Selected;
+        const TPIDEditResult r = PIDApplyOrAdd(list, Edits(c.value, "Fast", 2.5));
+        SCOPED_TRACE(testing::Message() << c.selectedPO2 << " <- " << c.value);
+        EXPECT_EQ(r.Message, c.message);
+        EXPECT_EQ(r.ApplyToPID, r.Message.isEmpty());
+        EXPECT_EQ(list.Lines[1], "Elasticity 2.5"); // rewritten whatever the outcome
+        EXPECT_EQ(list.Selected, selected);
+        const qsizetype rows = DefaultPIDLines().size() + (c.selectedPO2 < 0 && *c.message == 0);
+        EXPECT_EQ(list.Lines.size(), rows);
+        if (r.ApplyToPID)
+            EXPECT_EQ(ReadPIDRow(c.selectedPO2 < 0 ? list.Lines.last() : list.Lines[selected]).PO2,
+                      c.value);
+    }
+}
+
+TEST(PIDCalibrationList, ApplyOrAddRefusesValuesTheFieldsCannotHoldAndStopsOnABadNeighbour) {
+    TPIDCalibrationList list;
+    TPIDEdits e = Edits(25);
+    e.Row.D = -1000000000;
+    const QStringList before = list.Lines;
+    EXPECT_EQ(PIDApplyOrAdd(list, e).Message, "Cannot add. Values must not be below -999999999");
+    EXPECT_EQ(list.Lines.size(), before.size());
+
+    list.Lines = list.Lines.mid(0, 3); // the heading is the last line
+    list.Selected = 1;                 // a head line selected: add
+    EXPECT_THROW(PIDApplyOrAdd(list, Edits(3)), ConversionError);
+}
+
+TEST(PIDCalibrationList, DeleteLastKeepsNineLines) {
+    TPIDCalibrationList list;
+    list.Lines = list.Lines.mid(0, 10);
+    EXPECT_TRUE(PIDDeleteLast(list));
+    EXPECT_EQ(list.Lines.size(), 9);
+    EXPECT_FALSE(PIDDeleteLast(list));
+    EXPECT_EQ(list.Lines.size(), 9);
+}
+
+TEST(PIDCalibrationList, ClickLoadsTheRowAndTheElasticityButNotFromTheHeadLines) {
+    TPIDCalibrationList list;
+    for (int head : {-1, 0, 1, 2}) {
+        list.Selected = head;
+        EXPECT_FALSE(PIDListClick(list).has_value());
+    }
+    PIDApplyOrAdd(list, Edits(25, "   a note of twenty-five ch", 3.0));
+    list.Selected = int(list.Lines.size()) - 1;
+    const auto e = PIDListClick(list);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->Elasticity, 3.0);
+    EXPECT_EQ(e->Row.PO2, 25);
+    EXPECT_EQ(e->Row.A, 2000);
+    EXPECT_EQ(e->Row.Notes, "a note of twenty-fiv");
+    PIDDeselect(list);
+    EXPECT_FALSE(PIDListClick(list).has_value());
+
+    list.Lines[1] = "Elasticity abc";
+    list.Selected = 3;
+    EXPECT_THROW(PIDListClick(list), ConversionError);
+}
+
+TEST(PIDCalibrationList, SaveAsNamesLineOneAfterTheFileAndKeepsTheLoadedEncoding) {
+    QTemporaryDir dir;
+    TPIDCalibrationList list;
+    EXPECT_EQ(ProposedPIDFileName(list), "Example - not applied until modified");
+    const QString path = dir.filePath("Slow.txt");
+    PIDSaveAs(path, list);
+    EXPECT_EQ(list.Lines[0], "Slow.txt");
+    TextFileContent saved = ReadTextFile(path);
+    EXPECT_EQ(saved.lines, list.Lines);
+    EXPECT_EQ(saved.encoding, TextEncoding::Ansi);
+
+    // A file with a byte-order mark: its encoding is kept for the next save.
+    const QString marked = dir.filePath("Marked.txt");
+    QStringList lines = DefaultPIDLines();
+    lines[3] += " \u00B5A";
+    WriteTextFile(marked, lines, TextEncoding::Utf16LE);
+    TPIDCalibrationList loaded;
+    loaded.Selected = 4;
+    LoadPIDDetails(marked, loaded);
+    EXPECT_EQ(loaded.Lines, lines);
+    EXPECT_EQ(loaded.Selected, -1);
+    const QString again = dir.filePath("Again.txt");
+    PIDSaveAs(again, loaded);
+    QFile f(again);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("\xFF\xFE"));
+
+    // A failed save raises and leaves the list as it was.
+    EXPECT_THROW(PIDSaveAs(dir.filePath("no/such/folder/x.txt"), loaded), FileError);
+    EXPECT_EQ(loaded.Lines[0], "Again.txt");
+    EXPECT_THROW(LoadPIDDetails(dir.filePath("none.txt"), loaded), FileError);
+    EXPECT_EQ(loaded.Lines[0], "Again.txt");
+}
+
+TEST(PIDCalibrationApply, ApplyingRebuildsTheTableAndTheDebugLogSamplesIt) {
+    TPID pid;
+    EXPECT_EQ(PIDDebugLogLines(pid.Calibration), QStringList{"log(pO2) P  I  D  A"});
+    TPIDCalibrationList list;
+    const TPIDCurves curves = ApplyPIDListToController(list, 100.0, pid);
+    EXPECT_EQ(curves.Count(), 14);
+    ASSERT_TRUE(pid.Calibration.Valid);
+    const QStringList log = PIDDebugLogLines(pid.Calibration);
+    ASSERT_EQ(log.size(), 1 + 200);
+    EXPECT_TRUE(log[1].startsWith("0.0 1000.0 1000.0 1000.0 ")) << log[1].toStdString();
+    EXPECT_TRUE(log[2].startsWith("-0.1 1000.0 ")) << log[2].toStdString(); // entry 50
+    EXPECT_TRUE(log[200].startsWith("-24.9 ")) << log[200].toStdString();
+}
+
+TEST(PIDCalibrationApply, AMalformedFileIsLoadedButNamedAndTheTableStays) {
+    QTemporaryDir dir;
+    TPID pid;
+    TPIDCalibrationList list;
+    ApplyPIDListToController(list, 100.0, pid);
+    const std::vector<TPIDCalibData> table = pid.Calibration.Data;
+
+    QStringList lines = DefaultPIDLines();
+    lines[6] = "3         1000      10x0      1000      1500      Fast";
+    const QString path = dir.filePath("Bad.txt");
+    WriteTextFile(path, lines);
+    try {
+        PIDLoad(path, list, 100.0, pid);
+        ADD_FAILURE() << "no error";
+    } catch (const ConversionError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("line 7"), std::string::npos) << what;
+        EXPECT_NE(what.find("'10x0'"), std::string::npos) << what;
+        EXPECT_NE(what.find("Bad.txt"), std::string::npos) << what;
+    }
+    EXPECT_EQ(list.Lines, lines); // loaded as it is
+    EXPECT_EQ(pid.Calibration.Data.size(), table.size());
+    EXPECT_EQ(pid.Calibration.Data[400].A, table[400].A);
+
+    WriteTextFile(path, lines.mid(0, 3));
+    EXPECT_THROW(PIDLoad(path, list, 100.0, pid), std::runtime_error);
+}
+
+} // namespace
+} // namespace quellix
