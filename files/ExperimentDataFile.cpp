@@ -65,7 +65,15 @@ QStringList VariableRows(const TOperatorSettings& s) {
 }
 
 void AppendCell(QString& out, const QString& cell) {
-    const bool quoted = cell.contains(u';') || cell.contains(u'"');
+    bool quoted = false, blanks = false;
+    for (QChar ch : cell) {
+        quoted = quoted || ch == u';' || ch == u'"';
+        blanks = blanks || ch == u' ';
+    }
+    if (!quoted && !blanks) {
+        out += cell; // the common case, copied whole
+        return;
+    }
     if (quoted) out += u'"';
     for (QChar ch : cell) {
         if (ch == u' ') continue;
