@@ -1,6 +1,7 @@
 #include "files/CellDetailsFile.h"
 
 #include "base/IniFile.h"
+#include "files/ExperimentFileName.h"
 #include "files/SampleCalculations.h"
 
 #include <QFileInfo>
@@ -69,7 +70,8 @@ void SaveCellDetails(const QString& fileName, const TOperatorSettings& settings)
 }
 
 QString ProposedCellFileName(const QString& sensorID) {
-    return QStringLiteral("Cell calibration ") + sensorID + QStringLiteral(".ini");
+    return QStringLiteral("Cell calibration ") + FileNameSafeExperimentName(sensorID) +
+           QStringLiteral(".ini");
 }
 
 } // namespace quellix

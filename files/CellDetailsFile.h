@@ -19,7 +19,8 @@ bool LoadCellDetails(const QString& fileName, TOperatorSettings& settings);
 // naming the file when it cannot be written.
 void SaveCellDetails(const QString& fileName, const TOperatorSettings& settings);
 
-// The save dialog's proposal: "Cell calibration " + sensor ID + ".ini".
+// The save dialog's proposal: "Cell calibration " + sensor ID + ".ini", the ID made file-name
+// safe.
 QString ProposedCellFileName(const QString& sensorID);
 
 } // namespace quellix

@@ -1,6 +1,7 @@
 #include "files/SampleDetailsFile.h"
 
 #include "base/IniFile.h"
+#include "files/ExperimentFileName.h"
 #include "files/SampleCalculations.h"
 
 namespace quellix {
@@ -49,7 +50,7 @@ void SaveSampleDetails(const QString& fileName, const TOperatorSettings& setting
 }
 
 QString ProposedSampleFileName(const QString& experimentName) {
-    return experimentName + QStringLiteral(".ini");
+    return FileNameSafeExperimentName(experimentName) + QStringLiteral(".ini");
 }
 
 } // namespace quellix

@@ -17,7 +17,7 @@ void LoadSampleDetails(const QString& fileName, TOperatorSettings& settings);
 // FileError naming the file when it cannot be written.
 void SaveSampleDetails(const QString& fileName, const TOperatorSettings& settings);
 
-// The save dialog's proposal: the experiment name + ".ini".
+// The save dialog's proposal: the experiment name + ".ini", the name made file-name safe.
 QString ProposedSampleFileName(const QString& experimentName);
 
 } // namespace quellix

@@ -70,9 +70,10 @@ TEST(PIDCalibrationList, ApplyOrAddKeepsTheBounds) {
         EXPECT_EQ(list.Selected, selected);
         const qsizetype rows = DefaultPIDLines().size() + (c.selectedPO2 < 0 && *c.message == 0);
         EXPECT_EQ(list.Lines.size(), rows);
-        if (r.ApplyToPID)
-            EXPECT_EQ(ReadPIDRow(c.selectedPO2 < 0 ? list.Lines.last() : list.Lines[selected]).PO2,
-                      c.value);
+        if (r.ApplyToPID) {
+            const QString& row = c.selectedPO2 < 0 ? list.Lines.last() : list.Lines[selected];
+            EXPECT_EQ(ReadPIDRow(row).PO2, c.value);
+        }
     }
 }
 

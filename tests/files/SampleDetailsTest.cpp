@@ -105,6 +105,7 @@ TEST(SampleDetailsFile, SaveKeepsOtherKeysAndAnUnreadableFileChangesNothing) {
     EXPECT_THROW(LoadSampleDetails(dir.path(), s), FileError); // a folder, not a file
     EXPECT_EQ(s.Sample.SampleName, "LSCF run 7");
     EXPECT_EQ(ProposedSampleFileName(""), ".ini");
+    EXPECT_EQ(ProposedSampleFileName("run 3/4"), "run 3_4.ini");
 }
 
 } // namespace
