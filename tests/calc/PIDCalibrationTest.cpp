@@ -1,0 +1,248 @@
+#include "calc/PIDCalibration.h"
+
+#include "base/FormatSettings.h"
+#include "base/NumberPicture.h"
+#include "calc/PIDTestReadout.h"
+#include "calc/UnitLinearLeastSquares.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace quellix {
+namespace {
+
+// The list the window starts with.
+std::vector<std::string> DefaultList() {
+    return {"Example - not applied until modified",
+            "Elasticity 100.0",
+            "-log(pO2) Proportio Integral  Derivate  Current   Notes",
+            "0         1000      1000      1000      5000      Very slow",
+            "1         1000      1000      1000      5000      Very slow",
+            "2         1000      1000      1000      3000      Slow",
+            "3         1000      1000      1000      1500      Fast",
+            "4         1000      1000      1000      1100      Fast",
+            "9         1000      1000      1000      1000      Fast",
+            "10        1000      1000      1000      1100      Fast",
+            "11        1000      1000      1000      1600      Fast",
+            "12        1000      1000      1000      3000      Slow",
+            "13        1000      1000      1000      4500      Very slow",
+            "14        1000      1000      1000      5000      Very slow",
+            "15        1000      1000      1000      5050      Extremely slow",
+            "20        1000      1000      1000      5200      Extremely slow",
+            "25        1000      1000      1000      5300      Extremely slow"};
+}
+
+TEST(PIDCalibration, ReadsTheFieldsAtTheirPositions) {
+    std::vector<std::string> lines = DefaultList();
+    lines.resize(3);
+    lines.push_back("7         1234567   -20       0         4000      note 12345");
+    lines.push_back(std::string("  8       ") + "  12      " + "$10       " + "3         " +
+                    "4500");
+    const auto rows = ReadPIDCalibRows(lines);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].pO2, 7);
+    EXPECT_EQ(rows[0].P, 1234567);
+    EXPECT_EQ(rows[0].I, -20);
+    EXPECT_EQ(rows[0].D, 0);
+    EXPECT_EQ(rows[0].A, 4000);
+    EXPECT_EQ(rows[1].pO2, 8);
+    EXPECT_EQ(rows[1].P, 12);
+    EXPECT_EQ(rows[1].I, 16);
+    EXPECT_EQ(rows[1].D, 3);
+    EXPECT_EQ(rows[1].A, 4500);
+}
+
+TEST(PIDCalibration, DefaultListBuildsTheWholeTable) {
+    TPIDCalib calib;
+    const TPIDCurves curves = RebuildPIDCalibration(calib, DefaultList(), 100);
+    EXPECT_TRUE(calib.Valid);
+    EXPECT_EQ(calib.Size, 10000);
+    ASSERT_EQ(calib.Data.size(), 10000u);
+    EXPECT_EQ(curves.Count(), 14);
+    EXPECT_EQ(curves.MaxValue(), 5300);
+    // Row x is the running sum of the step.
+    double x = 0;
+    for (int k = 0; k < 10000; ++k) {
+        ASSERT_EQ(calib.Data[k].pO2, x) << k;
+        x += 0.0025;
+    }
+    EXPECT_NEAR(calib.Data.back().pO2, 24.9975, 1e-9);
+    for (const TPIDCalibData& row : calib.Data) {
+        ASSERT_NEAR(row.P, 1000, 1e-6);
+        ASSERT_NEAR(row.I, 1000, 1e-6);
+        ASSERT_NEAR(row.D, 1000, 1e-6);
+    }
+    // Close to the support rows at a large elasticity; the rows near 25 exceed the hard limit
+    // and are stored as they are.
+    const std::pair<int, double> support[] = {{0, 5000},  {4, 1100},  {9, 1000},
+                                              {12, 3000}, {15, 5050}, {20, 5200}};
+    for (const auto& [pO2, current] : support)
+        EXPECT_NEAR(calib.Data[pO2 * 400].A, current, 0.02 * current) << pO2;
+    EXPECT_GT(calib.Data.back().A, 5250);
+    for (int k = 0; k < 10000; k += 97)
+        EXPECT_DOUBLE_EQ(calib.Data[k].A,
+                         curves.Value(TPIDCurves::CurrentLimit, calib.Data[k].pO2));
+}
+
+TEST(PIDCalibration, NoElasticityGivesTheLeastSquaresLineOfTheCurrents) {
+    TPIDCalib calib;
+    RebuildPIDCalibration(calib, DefaultList(), 0);
+    TPointArray points;
+    for (const TPIDSupportRow& row : ReadPIDCalibRows(DefaultList()))
+        points.push_back({double(row.pO2), double(row.A)});
+    TLLSResult line;
+    ASSERT_TRUE(LinearLeastSquares(points, line));
+    for (int k = 0; k < 10000; k += 250)
+        EXPECT_NEAR(calib.Data[k].A, line.Intercept + line.Slope * calib.Data[k].pO2, 1e-6);
+}
+
+TEST(PIDCalibration, BadFieldNamesLineAndFieldAndKeepsThePreviousTable) {
+    struct Case {
+        std::string line;
+        int lineNumber;
+        TPIDCalibField field;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"5         1000      1000      1000      50x0      Fast", 18, TPIDCalibField::A,
+         "PID calibration line 18, field Current, µA (positions 41-50): '50x0' is not a valid "
+         "integer value"},
+        {"5.5       1000      1000      1000      5000", 18, TPIDCalibField::pO2,
+         "PID calibration line 18, field -log(pO2) (positions 1-10): '5.5' is not a valid "
+         "integer value"},
+        {"5         1000      1000", 18, TPIDCalibField::D,
+         "PID calibration line 18, field Derivate (positions 31-40): '' is not a valid integer "
+         "value"},
+        {"", 18, TPIDCalibField::pO2,
+         "PID calibration line 18, field -log(pO2) (positions 1-10): '' is not a valid integer "
+         "value"},
+    };
+    TPIDCalib calib;
+    RebuildPIDCalibration(calib, DefaultList(), 100);
+    const std::vector<TPIDCalibData> before = calib.Data;
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = DefaultList();
+        lines.push_back(c.line);
+        try {
+            RebuildPIDCalibration(calib, lines, 1);
+            ADD_FAILURE() << "no error for '" << c.line << "'";
+        } catch (const TPIDCalibLineError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.LineNumber(), c.lineNumber);
+            EXPECT_EQ(e.Field(), c.field);
+        }
+        EXPECT_TRUE(calib.Valid);
+        ASSERT_EQ(calib.Data.size(), before.size());
+        for (std::size_t k = 0; k < before.size(); k += 111)
+            EXPECT_EQ(calib.Data[k].A, before[k].A);
+    }
+    // It is a conversion error to callers that catch those.
+    std::vector<std::string> lines = DefaultList();
+    lines[5] = "2         1000      1000      1000      x";
+    EXPECT_THROW(BuildPIDCurves(lines, 1), ConversionError);
+}
+
+TEST(PIDCalibration, FailedFirstRebuildLeavesTheTableInvalid) {
+    TPIDCalib calib;
+    std::vector<std::string> lines = DefaultList();
+    lines.back() = "25        1000      1000      1000      5300.5";
+    EXPECT_THROW(RebuildPIDCalibration(calib, lines, 1), TPIDCalibLineError);
+    EXPECT_FALSE(calib.Valid);
+    EXPECT_EQ(calib.Size, 0);
+    EXPECT_TRUE(calib.Data.empty());
+
+    lines.resize(3);
+    EXPECT_THROW(RebuildPIDCalibration(calib, lines, 1), TPIDCalibEmptyError);
+    EXPECT_FALSE(calib.Valid);
+}
+
+TEST(PIDCalibration, FewRowsEqualRowsAndAnyOrder) {
+    std::vector<std::string> head = DefaultList();
+    head.resize(3);
+    struct Case {
+        std::vector<std::string> rows;
+        double at5, at20; // current limit
+    };
+    const Case cases[] = {
+        // One row: flat.
+        {{"7         1         1         1         2000"}, 2000, 2000},
+        // Two rows: the line through them, also beyond them.
+        {{"0         1         1         1         1000",
+          "10        1         1         1         2000"},
+         1500,
+         3000},
+        // Two rows at one -log(pO2) count as their mean.
+        {{"0         1         1         1         1000",
+          "10        1         1         1         1800",
+          "10        1         1         1         2200"},
+         1500,
+         3000},
+        // Order does not matter.
+        {{"10        1         1         1         2000",
+          "0         1         1         1         1000"},
+         1500,
+         3000},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = head;
+        lines.insert(lines.end(), c.rows.begin(), c.rows.end());
+        TPIDCalib calib;
+        const TPIDCurves curves = RebuildPIDCalibration(calib, lines, 1);
+        EXPECT_EQ(curves.Count(), static_cast<int>(c.rows.size()));
+        EXPECT_TRUE(calib.Valid);
+        EXPECT_NEAR(calib.Data[2000].A, c.at5, 1e-6) << c.rows.front();
+        EXPECT_NEAR(calib.Data[8000].A, c.at20, 1e-6) << c.rows.front();
+    }
+}
+
+TEST(PIDCalibration, TestReadoutShowsTheCurvesAndTheHardLimit) {
+    ScopedFormatSettings comma(',', ':');
+    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    const std::vector<std::string> lines = PIDTestReadout(curves, 100, 7, nullptr);
+    const std::vector<std::string> expected = {
+        "     log(pO2): -7,0",
+        "            P: 1000,0",
+        "            I: 1000,0",
+        "            D: 1000,0",
+        "       max µA: " + FormatFloat("0.0", curves.Value(TPIDCurves::CurrentLimit, 7)),
+        "Hard limit µA: 5000,0",
+        " Final max µA: " + FormatFloat("0.0", curves.Value(TPIDCurves::CurrentLimit, 7))};
+    EXPECT_EQ(lines, expected);
+    // Above the hard limit the final maximum is the hard limit.
+    const auto at25 = PIDTestReadout(curves, 100, 25, nullptr);
+    EXPECT_EQ(at25.at(6), " Final max µA: 5000,0");
+    EXPECT_EQ(at25.at(0), "     log(pO2): -25,0");
+}
+
+TEST(PIDCalibration, TestReadoutOutsideTheRangeIsOneLine) {
+    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    TPID pid;
+    for (double x : {-0.1, 25.1, double(NAN)}) {
+        EXPECT_EQ(PIDTestReadout(curves, 100, x, &pid),
+                  std::vector<std::string>{"log(pO2) must be between 0 and -25"})
+            << x;
+    }
+    EXPECT_EQ(pid.Iteration(), 0);
+}
+
+TEST(PIDCalibration, TestReadoutRefitsAtTheFieldElasticityAndRunsTheController) {
+    ScopedFormatSettings period('.', ':');
+    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    const double stiff = curves.Value(TPIDCurves::CurrentLimit, 7);
+    TPID pid;
+    const auto lines = PIDTestReadout(curves, 0, 7, &pid);
+    EXPECT_EQ(curves.Elasticity(), 0);
+    const double flat = curves.Value(TPIDCurves::CurrentLimit, 7);
+    EXPECT_GT(std::abs(flat - stiff), 100);
+    EXPECT_EQ(lines.at(4), "       max µA: " + FormatFloat("0.0", flat));
+    // The controller ran one update at -7 with its (still invalid) table.
+    EXPECT_EQ(pid.ProcessVariable(), -7);
+    EXPECT_EQ(pid.Iteration(), 2);
+    const std::vector<std::string> controllerLines(lines.begin() + 7, lines.end());
+    const std::vector<std::string> expected = {"", "        PID P: 1.0", "        PID I: 1.0",
+                                               "        PID D: 1.0", "        PID A: 1.0"};
+    EXPECT_EQ(controllerLines, expected);
+}
+
+} // namespace
+} // namespace quellix
