@@ -43,7 +43,8 @@ public:
     void SetSetpoint(double value) { pSetpoint = value; }
     double FeedBack() const { return pFeedBack; }
     double ProcessVariable() const { return pProcessVariable; }
-    // One controller update; its report replaces SL.
+    // One controller update; its report replaces SL. A value (or setpoint) that makes the error
+    // NaN is left out: the controller keeps its whole state and logs the skip to "PID".
     void SetProcessVariable(double value);
     const std::vector<std::string>& SL() const { return pSL; }
     void SetSL(std::vector<std::string> lines) { pSL = std::move(lines); }
