@@ -75,7 +75,8 @@ void TSmoothingSpline::Fit(std::span<const double> x, std::span<const double> y,
                            double elasticity) {
     assert(x.size() == y.size());
     fPieces.clear();
-    const std::vector<Knot> knots = MergedKnots(x, y.first(std::min(x.size(), y.size())));
+    const std::size_t rows = std::min(x.size(), y.size());
+    const std::vector<Knot> knots = MergedKnots(x.first(rows), y.first(rows));
     const std::size_t n = knots.size();
     if (n == 0) return;
     if (n == 1) {

@@ -212,6 +212,7 @@ TEST(PIDCalibration, TestReadoutShowsTheCurvesAndTheHardLimit) {
     const auto at25 = PIDTestReadout(curves, 100, 25, nullptr);
     EXPECT_EQ(at25.at(6), " Final max µA: 5000,0");
     EXPECT_EQ(at25.at(0), "     log(pO2): -25,0");
+    EXPECT_EQ(PIDTestReadout(curves, 100, 0, nullptr).at(0), "     log(pO2): 0,0");
 }
 
 TEST(PIDCalibration, TestReadoutOutsideTheRangeIsOneLine) {
