@@ -1,0 +1,269 @@
+#include "instruments/SerialPort.h"
+
+#include "base/CategoryLoggers.h"
+#include "base/TextFile.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace quellix {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::string_view TrimControls(std::string_view text) {
+    auto isControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && isControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void SleepMS(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// DTR and RTS are held on. A pseudo-terminal has no modem lines and refuses the request as
+// unsupported; that counts as applied, so the simulator's ports work like real ones.
+bool HoldLineOn(QSerialPort& port, bool (QSerialPort::*set)(bool)) {
+    if ((port.*set)(true)) return true;
+    if (port.error() != QSerialPort::UnsupportedOperationError) return false;
+    port.clearError();
+    return true;
+}
+
+bool DataWaiting(QSerialPort& port) {
+    if (port.bytesAvailable() > 0) return true;
+    const bool arrived = port.waitForReadyRead(0);
+    port.clearError();
+    return arrived && port.bytesAvailable() > 0;
+}
+
+// Writes everything within the write time-out (a constant plus so much per byte).
+bool WriteAll(QSerialPort& port, const QByteArray& bytes) {
+    if (bytes.isEmpty()) return true;
+    if (port.write(bytes) != bytes.size()) return false;
+    const qint64 timeoutMS = TSerialPort::kWriteTotalTimeoutConstantMS +
+                             TSerialPort::kWriteTotalTimeoutMultiplierMS * bytes.size();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port.bytesToWrite() > 0) {
+        const qint64 left = timeoutMS - elapsed.elapsed();
+        if (left <= 0 || !port.waitForBytesWritten(static_cast<int>(left))) return false;
+    }
+    return true;
+}
+
+// Reads what has arrived and keeps reading until the line has been silent for the read
+// interval or maxBytes have come; false when the port fails.
+bool ReadUntilSilence(QSerialPort& port, int maxBytes, QByteArray& out) {
+    out.clear();
+    for (;;) {
+        out += port.read(maxBytes - out.size());
+        if (out.size() >= maxBytes) return true;
+        if (port.waitForReadyRead(TSerialPort::kReadIntervalTimeoutMS)) continue;
+        if (port.error() == QSerialPort::TimeoutError) {
+            port.clearError();
+            return true;
+        }
+        return false;
+    }
+}
+
+// Opens with the line settings already in place, so the first bytes go out right.
+bool OpenPort(QSerialPort& port, const std::string& name, std::int32_t baud) {
+    if (name.empty()) return false;
+    port.setPortName(QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size())));
+    port.setBaudRate(baud);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(QSerialPort::OneStop);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    return port.open(QIODevice::ReadWrite);
+}
+
+} // namespace
+
+bool TSerialPort::SetDCBState(QSerialPort* ComDevice) const {
+    if (!ComDevice || !ComDevice->isOpen()) return false;
+    try {
+        if (!ComDevice->setBaudRate(fBaudRate) || !ComDevice->setDataBits(QSerialPort::Data8) ||
+            !ComDevice->setParity(QSerialPort::NoParity) ||
+            !ComDevice->setStopBits(QSerialPort::OneStop) ||
+            !ComDevice->setFlowControl(QSerialPort::NoFlowControl))
+            return false;
+        return HoldLineOn(*ComDevice, &QSerialPort::setDataTerminalReady) &&
+               HoldLineOn(*ComDevice, &QSerialPort::setRequestToSend);
+    } catch (...) {
+        return false;
+    }
+}
+
+// The read and write time-outs are kept by the exchange itself (first-byte wait, 20 ms of
+// silence, write time-out); here only the port has to be usable.
+bool TSerialPort::SetTimeOuts(QSerialPort* ComDevice) const {
+    if (!ComDevice || !ComDevice->isOpen()) return false;
+    try {
+        ComDevice->clearError();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// QSerialPort sizes its own queues; what the driver still holds from before the open is stale
+// and is dropped, so every exchange starts from an empty input queue.
+bool TSerialPort::SetBuffers(QSerialPort* ComDevice) const {
+    if (!ComDevice || !ComDevice->isOpen()) return false;
+    try {
+        return ComDevice->clear(QSerialPort::Input);
+    } catch (...) {
+        return false;
+    }
+}
+
+TSerialPort::WaitOutcome TSerialPort::WaitForFirstByte(QSerialPort& port, bool log) const {
+    // A monotonic deadline: a clock change (or a frozen test clock) must not stretch the wait.
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(fReadoutTimeoutMS);
+    bool dataAvailable = false;
+    while (SteadyClock::now() < deadline && !dataAvailable) {
+        dataAvailable = DataWaiting(port);
+        SleepMS(fWindowsReadLoopTimeoutMS);
+        if (log)
+            LogSerialPort().Send("Waiting for data from que. Timeout=",
+                                 SteadyClock::now() >= deadline, " DataAvailable=", dataAvailable);
+    }
+    return dataAvailable ? WaitOutcome::Data : WaitOutcome::Timeout;
+}
+
+TSerialResponse TSerialPort::Send2(std::string_view aMessage, bool WaitForResponse) {
+    try {
+        return SendText(aMessage, WaitForResponse);
+    } catch (...) {
+        TSerialResponse response;
+        response.SentMessage = std::string(aMessage);
+        response.Status = kSerialUnknownProblem;
+        return response;
+    }
+}
+
+TSerialResponse TSerialPort::Send2(const QString& aMessage, bool WaitForResponse) {
+    const QByteArray bytes = EncodeText(aMessage, TextEncoding::Ansi);
+    return Send2(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                 WaitForResponse);
+}
+
+std::string TSerialPort::Send(std::string_view aMessage, bool WaitForResponse) {
+    return Send2(aMessage, WaitForResponse).Response;
+}
+
+std::string TSerialPort::Send(const QString& aMessage, bool WaitForResponse) {
+    return Send2(aMessage, WaitForResponse).Response;
+}
+
+TSerialResponse TSerialPort::SendText(std::string_view aMessage, bool WaitForResponse) {
+    CategoryLogger& log = LogSerialPort();
+    log.EnterMethod("Send2");
+    log.Send("Port: ", fPort);
+
+    TSerialResponse r;
+    r.SentMessage = std::string(aMessage);
+
+    QSerialPort port; // created here, so it lives in the calling thread
+    auto finish = [&](const char* status, bool logStatus) {
+        if (status) r.Status = status;
+        if (status && logStatus) log.Send(status);
+        port.close();
+        log.ExitMethod("Send2");
+        return r;
+    };
+
+    if (!OpenPort(port, fPort, fBaudRate) || !SetDCBState(&port))
+        return finish(kSerialPortInUse, false);
+    if (!SetTimeOuts(&port)) return finish(kSerialTimeoutsFailed, false);
+    if (!SetBuffers(&port)) return finish(kSerialBufferSizeFailed, false);
+
+    const QByteArray bytes(aMessage.data(), static_cast<qsizetype>(aMessage.size()));
+    if (!WriteAll(port, bytes)) return finish(kSerialWriteFailed, true);
+    r.SentMessage = std::string(aMessage);
+    log.Send("Bytes written: ", static_cast<long long>(bytes.size()));
+    log.Send("As string    : ", TrimControls(aMessage));
+
+    if (!WaitForResponse) {
+        r.Status.clear();
+        r.Response.clear();
+        log.Send("Exit read/write without waiting for reply");
+        return finish(nullptr, false);
+    }
+
+    log.Send("Waiting for reply");
+    if (WaitForFirstByte(port, true) == WaitOutcome::Timeout) {
+        r.Response.clear();
+        return finish(kSerialResponseTimeout, true);
+    }
+
+    QByteArray reply;
+    if (!ReadUntilSilence(port, kTextReadBytes, reply)) return finish(kSerialReadFailed, true);
+    r.Response = std::string(
+        TrimControls(std::string_view(reply.constData(), static_cast<std::size_t>(reply.size()))));
+    port.close();
+    log.Send("Response: ", r.Response);
+    log.ExitMethod("Send2");
+    return r;
+}
+
+TSerialResponse TSerialPort::SendData(const void* Data, int dataSize, bool WaitForResponse) {
+    TSerialResponse r;
+    r.Status = kSerialUnknownProblem;
+    r.ResponseLength = 0;
+    try {
+        QSerialPort port;
+        auto fail = [&](const char* status) {
+            r.Status = status;
+            port.close();
+            return r;
+        };
+        if (!OpenPort(port, fPort, fBaudRate) || !SetDCBState(&port)) return fail(kSerialPortInUse);
+        if (!SetTimeOuts(&port)) return fail(kSerialTimeoutsFailed);
+        if (!SetBuffers(&port)) return fail(kSerialBufferSizeFailed);
+
+        const int size = Data ? std::max(dataSize, 0) : 0;
+        if (!WriteAll(port, QByteArray(static_cast<const char*>(Data), size)))
+            return fail(kSerialWriteFailed);
+
+        if (!WaitForResponse) {
+            r.Response.clear();
+            r.Status.clear();
+            port.close();
+            return r;
+        }
+
+        SleepMS(fWindowsReadLoopTimeoutMS);
+        if (WaitForFirstByte(port, false) == WaitOutcome::Timeout) {
+            r.Response.clear();
+            return fail(kSerialResponseTimeout);
+        }
+        QByteArray reply;
+        if (!ReadUntilSilence(port, kBinaryReadBytes, reply)) return fail(kSerialReadFailed);
+
+        const auto count = static_cast<std::size_t>(reply.size());
+        std::memcpy(r.rArray.data(), reply.constData(), std::min(count, r.rArray.size()));
+        r.Response.assign(reply.constData(), count);
+        r.Status.clear();
+        r.ResponseLength = static_cast<std::uint8_t>(count); // kept in 8 bits: 256 reads as 0
+        // Bytes 3 and 4 form the first word; a shorter reply has none.
+        r.ValueOfFirstWord = count >= 5 ? r.rArray[3] * 256 + r.rArray[4] : 0;
+        port.close();
+        return r;
+    } catch (...) {
+        r.Status = kSerialUnknownProblem;
+        return r;
+    }
+}
+
+} // namespace quellix

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QSerialPort;
+
+namespace quellix {
+
+// The outcome of one serial exchange. An empty Status means success.
+struct TSerialResponse {
+    std::string SentMessage;
+    std::string Response;
+    double rDouble = 0;
+    std::array<std::uint8_t, 256> rArray{};
+    std::array<std::uint16_t, 16> WordArray{};
+    std::int32_t ValueOfFirstWord = 0;
+    std::string Status;
+    std::uint8_t ResponseLength = 0;
+    std::string AsHex;
+    std::string AsInt;
+    float AsFloat = 0;
+    std::int32_t AsInteger = 0;
+    std::string AsString;
+};
+
+// Status texts of a failed exchange.
+inline constexpr const char* kSerialPortInUse = "Failed to setup Com port, port in use";
+inline constexpr const char* kSerialTimeoutsFailed = "Failed to setup Com port timeouts";
+inline constexpr const char* kSerialBufferSizeFailed = "Failed to setup Com port buffer size";
+inline constexpr const char* kSerialWriteFailed = "Failed to write to Com port";
+inline constexpr const char* kSerialResponseTimeout = "Timeout while waiting for response";
+inline constexpr const char* kSerialReadFailed = "Failed to read from Com port";
+inline constexpr const char* kSerialUnknownProblem = "Unknown problem reading serial port";
+
+// One object per user; never shared between threads. Every exchange opens the port, configures
+// it (8N1, no flow control, DTR and RTS on), writes, optionally reads the first reply (complete
+// after 20 ms of silence), and closes it again. No exchange raises: failures are Status texts.
+// Port names: "COM3" on Windows; "/dev/ttyUSB0" or "ttyUSB0" (meaning /dev/ttyUSB0) elsewhere.
+class TSerialPort {
+public:
+    static constexpr std::uint32_t kReadIntervalTimeoutMS = 20;
+    static constexpr std::uint32_t kWriteTotalTimeoutConstantMS = 1000;
+    static constexpr std::uint32_t kWriteTotalTimeoutMultiplierMS = 10;
+    static constexpr int kQueueSizeBytes = 4096;
+    static constexpr int kTextReadBytes = 10000;
+    static constexpr int kBinaryReadBytes = 256;
+
+    TSerialPort() = default;
+    ~TSerialPort() = default;
+    TSerialPort(const TSerialPort&) = delete;
+    TSerialPort& operator=(const TSerialPort&) = delete;
+
+    bool Debug() const { return fDebug; }
+    void SetDebug(bool NewValue) { fDebug = NewValue; }
+    const std::string& Port() const { return fPort; }
+    void SetPort(std::string port) { fPort = std::move(port); }
+    std::uint32_t WindowsReadLoopTimeoutMS() const { return fWindowsReadLoopTimeoutMS; }
+    void SetWindowsReadLoopTimeoutMS(std::uint32_t ms) { fWindowsReadLoopTimeoutMS = ms; }
+    std::uint32_t ReadoutTimeoutMS() const { return fReadoutTimeoutMS; }
+    void SetReadoutTimeoutMS(std::uint32_t ms) { fReadoutTimeoutMS = ms; }
+    std::int32_t BaudRate() const { return fBaudRate; }
+    void SetBaudRate(std::int32_t baud) { fBaudRate = baud; }
+
+    // The text exchange. The wide overload converts to the ANSI code page first.
+    TSerialResponse Send2(std::string_view aMessage, bool WaitForResponse);
+    TSerialResponse Send2(const QString& aMessage, bool WaitForResponse);
+    // Only the Response of Send2.
+    std::string Send(std::string_view aMessage, bool WaitForResponse);
+    std::string Send(const QString& aMessage, bool WaitForResponse);
+    // The binary exchange: no logging, reply untrimmed in rArray and Response.
+    TSerialResponse SendData(const void* Data, int dataSize, bool WaitForResponse);
+
+    // The three set-up steps on an opened port; false for a port that is not open, and when
+    // the setting is refused.
+    bool SetDCBState(QSerialPort* ComDevice) const;
+    bool SetTimeOuts(QSerialPort* ComDevice) const;
+    bool SetBuffers(QSerialPort* ComDevice) const;
+
+private:
+    enum class WaitOutcome { Data, Timeout };
+    TSerialResponse SendText(std::string_view aMessage, bool WaitForResponse);
+    WaitOutcome WaitForFirstByte(QSerialPort& port, bool log) const;
+
+    bool fDebug = false;
+    std::string fPort;
+    std::uint32_t fWindowsReadLoopTimeoutMS = 10;
+    std::uint32_t fReadoutTimeoutMS = 500;
+    std::int32_t fBaudRate = 57600;
+};
+
+} // namespace quellix

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace quellix {
+
+// An SCPI error raised while a command runs; the instrument queues it.
+struct TScpiError {
+    int code;
+};
+
+// The instruments' text for an error code ("Undefined header" for -113; "No error" for 0).
+const char* ScpiErrorText(int code);
+
+inline constexpr int kScpiSyntaxError = -102;
+inline constexpr int kScpiDataTypeError = -104;
+inline constexpr int kScpiParameterNotAllowed = -108;
+inline constexpr int kScpiMissingParameter = -109;
+inline constexpr int kScpiUndefinedHeader = -113;
+inline constexpr int kScpiHeaderSuffixOutOfRange = -114;
+inline constexpr int kScpiNumericDataNotAllowed = -128;
+inline constexpr int kScpiInvalidSuffix = -131;
+inline constexpr int kScpiInvalidCharacterData = -141;
+inline constexpr int kScpiCharacterDataNotAllowed = -148;
+inline constexpr int kScpiInvalidStringData = -151;
+inline constexpr int kScpiStringDataNotAllowed = -158;
+inline constexpr int kScpiSettingsConflict = -221;
+inline constexpr int kScpiDataOutOfRange = -222;
+inline constexpr int kScpiIllegalParameterValue = -224;
+inline constexpr int kScpiDataStale = -230;
+inline constexpr int kScpiQueueOverflow = -350;
+
+} // namespace quellix

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace quellix {
+
+// Faults an instrument's replies can be given on demand.
+enum class TSimFault {
+    None,
+    NoReply,    // the reply is not sent
+    Late,       // the reply comes late_ms later
+    Split,      // the reply comes in two bursts split_gap_ms apart
+    Garbage,    // bytes that are no reply
+    Overflow,   // readings are the overflow value ("+9.9E37" on the multimeter)
+    ExtraField, // readings carry one field more (three instead of two on the SourceMeter)
+};
+
+// "none", "noreply", "late", "split", "garbage", "overflow", "extra".
+const char* SimFaultName(TSimFault fault);
+std::optional<TSimFault> SimFaultFromName(std::string_view name);
+
+} // namespace quellix
