@@ -1,0 +1,159 @@
+#include "sim/Simulator.h"
+#include "tests/sim/ProgramCommands.h"
+#include "tests/sim/PtyClient.h"
+#include "tests/sim/SimTestParameters.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace quellix {
+namespace {
+
+using namespace quellix::testing;
+using Instrument = TSimulator::Instrument;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class PtyServerTest : public ::testing::Test {
+protected:
+    void Start(TSimParameters p = QuietFastCell(), std::string smuLink = {}, std::string dmmLink = {}) {
+        sim = std::make_unique<TSimulator>(p, smuLink, dmmLink);
+        std::string error;
+        ASSERT_TRUE(sim->Start(&error)) << error;
+    }
+    std::unique_ptr<TSimulator> sim;
+};
+
+TEST_F(PtyServerTest, AnswersOnEachPortAtItsBaudRate) {
+    Start();
+    PtyClient smu(sim->SourceMeterPort(), B57600);
+    PtyClient dmm(sim->MultimeterPort(), B19200);
+    ASSERT_TRUE(smu.IsOpen() && dmm.IsOpen());
+    EXPECT_EQ(smu.Query("*IDN?").value_or("none"), sim->SourceMeter().Identification());
+    EXPECT_EQ(dmm.Query("*IDN?").value_or("none"), sim->Multimeter().Identification());
+    // LF ends a command too; the empty command between CR and LF is no command.
+    dmm.Send(":SYST:FRSW?\n*OPC?\r");
+    EXPECT_EQ(dmm.ReadLine().value_or("none"), "0");
+    EXPECT_EQ(dmm.ReadLine().value_or("none"), "1");
+    EXPECT_EQ(dmm.Query(":SYST:ERR?").value_or("none"), "0,\"No error\"");
+}
+
+TEST_F(PtyServerTest, RealisticTimingTakesWireAndIntegrationTime) {
+    TSimParameters p = QuietFastCell();
+    p.realisticTiming = true;
+    Start(p);
+    PtyClient dmm(sim->MultimeterPort(), B19200);
+    for (const char* command : kMultimeterSetup) dmm.Send(command);
+    dmm.Send(CloseChannel(3));
+    ASSERT_EQ(dmm.Query("*OPC?").value_or("none"), "1");
+    // 19 command bytes and 16 reply bytes at 19200 baud (18.2 ms) around 42 ms of reading.
+    const auto start = Clock::now();
+    EXPECT_EQ(dmm.Query(kReadResistance).value_or("none"), "+9.99922653E+03");
+    const double elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 60.2);
+    EXPECT_LT(elapsed, 1000);
+}
+
+TEST_F(PtyServerTest, WireFaults) {
+    TSimParameters p = QuietFastCell();
+    p.lateReplyMS = 300;
+    p.splitGapMS = 80;
+    Start(p);
+    PtyClient smu(sim->SourceMeterPort(), B57600);
+    const std::string idn = sim->SourceMeter().Identification();
+
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::NoReply, 1);
+    EXPECT_FALSE(smu.Query("*IDN?", 300));
+    EXPECT_EQ(smu.Query("*IDN?").value_or("none"), idn);
+
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Garbage, 1);
+    const std::string garbage = smu.Query("*IDN?").value_or("");
+    EXPECT_FALSE(garbage.empty());
+    EXPECT_EQ(garbage.find_first_of("0123456789"), std::string::npos);
+
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Late, 1);
+    smu.Send("*IDN?");
+    EXPECT_FALSE(smu.ReadLine(150));
+    EXPECT_EQ(smu.ReadLine(1000).value_or("none"), idn);
+
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Split, 1);
+    smu.Send("*IDN?");
+    const auto bursts = smu.Collect(400);
+    ASSERT_EQ(bursts.size(), 2u);
+    EXPECT_GE(bursts[1].atMS - bursts[0].atMS, 40); // well beyond the 20 ms that end a reply
+    EXPECT_EQ(bursts[0].bytes + bursts[1].bytes, idn + "\r");
+
+    sim->SetEcho(Instrument::SourceMeter, true);
+    EXPECT_EQ(smu.Query(":SOUR:VOLT 0.9;*IDN?").value_or("none"), ":SOUR:VOLT 0.9;*IDN?");
+    sim->SetEcho(Instrument::SourceMeter, false);
+    EXPECT_EQ(smu.Query(":SOUR:VOLT?").value_or("none"), "+0.000000E+00"); // it heard nothing
+}
+
+TEST_F(PtyServerTest, WhatComesWhileThePortIsClosedIsLost) {
+    TSimParameters p = QuietFastCell();
+    p.lateReplyMS = 100;
+    Start(p);
+    {
+        PtyClient smu(sim->SourceMeterPort(), B57600);
+        sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Late, 1);
+        smu.Send(":FORM:ELEM VOLT,CURR;:READ?"); // and closes before the reply
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PtyClient smu(sim->SourceMeterPort(), B57600);
+    EXPECT_EQ(smu.Query("*IDN?").value_or("none"), sim->SourceMeter().Identification());
+}
+
+TEST_F(PtyServerTest, GoneAndBackAtTheSameLink) {
+    char pattern[] = "/tmp/quellix-sim-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir(pattern);
+    Start(QuietFastCell(), (dir / "smu").string(), (dir / "dmm").string());
+    EXPECT_EQ(sim->SourceMeterPort(), (dir / "smu").string());
+    const std::string device = sim->Line(Instrument::SourceMeter).DevicePath();
+    {
+        PtyClient smu(sim->SourceMeterPort(), B57600);
+        ASSERT_EQ(smu.Query(":SOUR:VOLT 0.7;:SOUR:VOLT?").value_or("none"), "+7.000000E-01");
+        sim->Disconnect(Instrument::SourceMeter);
+        EXPECT_FALSE(smu.Query("*IDN?", 200)); // the open client hears nothing more
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "smu"));
+    EXPECT_FALSE(PtyClient(sim->SourceMeterPort()).IsOpen());
+    EXPECT_FALSE(PtyClient(device).IsOpen());
+
+    std::string error;
+    ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter, &error)) << error;
+    PtyClient smu(sim->SourceMeterPort(), B57600);
+    EXPECT_EQ(smu.Query(":SOUR:VOLT?").value_or("none"), "+7.000000E-01"); // the instrument kept its state
+    sim.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir / "smu"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "dmm"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PtyServerTest, AClientOnAnotherBaudRateIsNotUnderstood) {
+    Start();
+    {
+        PtyClient wrong(sim->MultimeterPort(), B57600);
+        EXPECT_FALSE(wrong.Query("*IDN?", 200));
+    }
+    PtyClient dmm(sim->MultimeterPort(), B19200);
+    EXPECT_EQ(dmm.Query(":SYST:ERR?").value_or("none"), "-101,\"Invalid character\"");
+}
+
+TEST_F(PtyServerTest, AStalledLineTakesNoBytes) {
+    Start();
+    sim->SetStalled(Instrument::SourceMeter, true);
+    PtyClient smu(sim->SourceMeterPort(), B57600);
+    EXPECT_FALSE(smu.Query("*IDN?", 200));
+    sim->SetStalled(Instrument::SourceMeter, false);
+    EXPECT_EQ(smu.Query("*OPC?").value_or("none"), "1");
+}
+
+} // namespace
+} // namespace quellix
