@@ -50,9 +50,6 @@ public:
     static constexpr int kBinaryReadBytes = 256;
 
     TSerialPort() = default;
-    ~TSerialPort() = default;
-    TSerialPort(const TSerialPort&) = delete;
-    TSerialPort& operator=(const TSerialPort&) = delete;
 
     bool Debug() const { return fDebug; }
     void SetDebug(bool NewValue) { fDebug = NewValue; }
@@ -67,9 +64,15 @@ public:
 
     // The text exchange. The wide overload converts to the ANSI code page first.
     TSerialResponse Send2(std::string_view aMessage, bool WaitForResponse);
+    TSerialResponse Send2(const char* aMessage, bool WaitForResponse) {
+        return Send2(std::string_view(aMessage), WaitForResponse);
+    }
     TSerialResponse Send2(const QString& aMessage, bool WaitForResponse);
     // Only the Response of Send2.
     std::string Send(std::string_view aMessage, bool WaitForResponse);
+    std::string Send(const char* aMessage, bool WaitForResponse) {
+        return Send(std::string_view(aMessage), WaitForResponse);
+    }
     std::string Send(const QString& aMessage, bool WaitForResponse);
     // The binary exchange: no logging, reply untrimmed in rArray and Response.
     TSerialResponse SendData(const void* Data, int dataSize, bool WaitForResponse);

@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -175,6 +176,7 @@ bool TPtyServer::OpenPort(std::string* error) {
 
     fInput.clear();
     fOutput.clear();
+    fCutPending = false;
     fRxFreeAt = fTxFreeAt = fBusyUntil = Clock::time_point{};
     std::lock_guard lock(fMutex);
     fDevicePath = name;
@@ -316,7 +318,9 @@ void TPtyServer::Loop() {
     while (!fStop) {
         RunJobs();
         timespec timeout{1, 0};
-        if (!fOutput.empty()) {
+        if (fCutPending) {
+            timeout = timespec{0, 1000000};
+        } else if (!fOutput.empty()) {
             const auto wait =
                 std::max(fOutput.begin()->first - Clock::now(), Clock::duration::zero());
             const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
@@ -341,7 +345,20 @@ void TPtyServer::Loop() {
             ReadInput();
         }
         WriteDue();
+        CutWhenRead();
     }
+}
+
+// The port vanishes once the client has taken what was sent, so that it is cut off while
+// reading the reply.
+void TPtyServer::CutWhenRead() {
+    if (!fCutPending) return;
+    int waiting = 0;
+    if (fSlaveFd >= 0 && ioctl(fSlaveFd, TIOCINQ, &waiting) == 0 && waiting > 0) return;
+    fCutPending = false;
+    if (fSlaveFd < 0) return;
+    ClosePort();
+    Trace('!', "port gone");
 }
 
 void TPtyServer::DrainOpenEvents() {
@@ -373,7 +390,7 @@ void TPtyServer::ReadInput() {
         const auto arrival = Clock::now();
         if (Echo()) {
             const std::string bytes(buffer, static_cast<std::size_t>(n));
-            Schedule(bytes, arrival + WireTime(bytes.size()), "echo " + Printable(bytes));
+            Schedule(bytes, arrival, "echo " + Printable(bytes));
             continue;
         }
         for (ssize_t i = 0; i < n; ++i) {
@@ -457,6 +474,12 @@ void TPtyServer::HandleLine(const std::string& line, Clock::time_point arrival) 
         done += ms(options.lateMS);
         fBusyUntil = done;
         break;
+    case TSimFault::Cut: {
+        Trace('!', "fault cut: the port goes in the middle of: " + shown);
+        const std::size_t half = std::max<std::size_t>(bytes.size() / 2, 1);
+        Schedule(bytes.substr(0, half), done, "first half of " + shown)->second.cut = true;
+        return;
+    }
     case TSimFault::Split: {
         const std::size_t half = std::max<std::size_t>(bytes.size() / 2, 1);
         Schedule(bytes.substr(0, half), done, "first burst of " + shown);
@@ -470,13 +493,13 @@ void TPtyServer::HandleLine(const std::string& line, Clock::time_point arrival) 
 }
 
 // Queues bytes for the line: each piece is due when its last bit has gone out.
-void TPtyServer::Schedule(std::string bytes, Clock::time_point due, std::string trace) {
-    if (bytes.empty()) return;
+TPtyServer::Output::iterator TPtyServer::Schedule(std::string bytes, Clock::time_point due,
+                                                  std::string trace) {
     const bool realistic = WireTime(1) > Clock::duration::zero();
-    if (!realistic) {
-        fOutput.emplace(due, Chunk{std::move(bytes), std::move(trace)});
-        fTxFreeAt = std::max(fTxFreeAt, due);
-        return;
+    if (!realistic || bytes.size() <= 1) {
+        const auto at = realistic ? std::max(due, fTxFreeAt) + WireTime(bytes.size()) : due;
+        fTxFreeAt = std::max(fTxFreeAt, at);
+        return fOutput.emplace(at, Chunk{std::move(bytes), std::move(trace)});
     }
     const auto start = std::max(due, fTxFreeAt);
     int baud;
@@ -485,13 +508,15 @@ void TPtyServer::Schedule(std::string bytes, Clock::time_point due, std::string 
         baud = fOptions.baud;
     }
     const std::size_t perMillisecond = std::max(1, baud / 10000);
+    Output::iterator last = fOutput.end();
     for (std::size_t at = 0; at < bytes.size(); at += perMillisecond) {
         const std::size_t size = std::min(perMillisecond, bytes.size() - at);
         const auto when = start + WireTime(at + size);
-        const bool last = at + size == bytes.size();
-        fOutput.emplace(when, Chunk{bytes.substr(at, size), last ? trace : std::string()});
+        const bool end = at + size == bytes.size();
+        last = fOutput.emplace(when, Chunk{bytes.substr(at, size), end ? trace : std::string()});
         fTxFreeAt = when;
     }
+    return last;
 }
 
 void TPtyServer::WriteDue() {
@@ -504,6 +529,7 @@ void TPtyServer::WriteDue() {
         Chunk chunk = std::move(fOutput.begin()->second);
         fOutput.erase(fOutput.begin());
         if (fMasterFd < 0) continue;
+        if (chunk.cut) fCutPending = true;
         if (fOpenClients == 0) {
             if (!chunk.trace.empty()) Trace('!', "port closed, lost: " + chunk.trace);
             continue;

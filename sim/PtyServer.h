@@ -66,6 +66,7 @@ private:
     struct Chunk {
         std::string bytes;
         std::string trace; // reported when the chunk is written; empty for none
+        bool cut = false;  // the port goes once the client has read this chunk
     };
 
     bool OpenPort(std::string* error);
@@ -76,8 +77,11 @@ private:
     void DrainOpenEvents();
     void ReadInput();
     void HandleLine(const std::string& line, Clock::time_point arrival);
-    void Schedule(std::string bytes, Clock::time_point due, std::string trace);
+    using Output = std::multimap<Clock::time_point, Chunk>;
+    // Queues bytes for the line; the last piece queued.
+    Output::iterator Schedule(std::string bytes, Clock::time_point due, std::string trace);
     void WriteDue();
+    void CutWhenRead();
     bool BaudMatches() const;
     Clock::duration WireTime(std::size_t bytes) const;
     void Trace(char direction, const std::string& text) const;
@@ -100,8 +104,9 @@ private:
     int fSlaveFd = -1;
     int fNotifyFd = -1;
     int fOpenClients = 0;
+    bool fCutPending = false;
     std::string fInput;
-    std::multimap<Clock::time_point, Chunk> fOutput;
+    Output fOutput;
     Clock::time_point fRxFreeAt{}, fTxFreeAt{}, fBusyUntil{};
 
     std::mutex fJobMutex;

@@ -23,7 +23,7 @@ std::string ErrorEntry(int code) {
 
 bool IsWireFault(TSimFault f) {
     return f == TSimFault::NoReply || f == TSimFault::Late || f == TSimFault::Split ||
-           f == TSimFault::Garbage;
+           f == TSimFault::Garbage || f == TSimFault::Cut;
 }
 
 } // namespace

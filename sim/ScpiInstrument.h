@@ -16,7 +16,7 @@ namespace quellix {
 struct TScpiReply {
     std::string text; // the query responses joined by ';', without terminator; empty: no reply
     double busyS = 0; // time the instrument spends on the message (integration, switching)
-    TSimFault wireFault = TSimFault::None; // NoReply, Late, Split or Garbage to apply on the line
+    TSimFault wireFault = TSimFault::None; // NoReply, Late, Split, Garbage or Cut, on the line
 };
 
 // An SCPI instrument: header matching through its command tree, compound messages with the

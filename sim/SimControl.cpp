@@ -27,7 +27,7 @@ std::vector<std::string> Words(std::string_view command) {
 
 constexpr const char* kHelp =
     "commands:\n"
-    "  smu|dmm noreply|late|split|garbage|overflow|extra [N]   fault on the next N replies "
+    "  smu|dmm noreply|late|split|garbage|cut|overflow|extra [N]   fault on the next N replies "
     "(no N: until cleared)\n"
     "  smu|dmm echo on|off      the port echoes everything, the instrument hears nothing\n"
     "  smu|dmm stall on|off     the line holds off the client's bytes (its writes time out)\n"

@@ -6,12 +6,13 @@
 namespace quellix {
 namespace {
 
-constexpr std::array<std::pair<TSimFault, const char*>, 7> kNames = {{
+constexpr std::array<std::pair<TSimFault, const char*>, 8> kNames = {{
     {TSimFault::None, "none"},
     {TSimFault::NoReply, "noreply"},
     {TSimFault::Late, "late"},
     {TSimFault::Split, "split"},
     {TSimFault::Garbage, "garbage"},
+    {TSimFault::Cut, "cut"},
     {TSimFault::Overflow, "overflow"},
     {TSimFault::ExtraField, "extra"},
 }};

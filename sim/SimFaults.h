@@ -12,11 +12,12 @@ enum class TSimFault {
     Late,       // the reply comes late_ms later
     Split,      // the reply comes in two bursts split_gap_ms apart
     Garbage,    // bytes that are no reply
+    Cut,        // the port disappears once the client has read the first half of the reply
     Overflow,   // readings are the overflow value ("+9.9E37" on the multimeter)
     ExtraField, // readings carry one field more (three instead of two on the SourceMeter)
 };
 
-// "none", "noreply", "late", "split", "garbage", "overflow", "extra".
+// "none", "noreply", "late", "split", "garbage", "cut", "overflow", "extra".
 const char* SimFaultName(TSimFault fault);
 std::optional<TSimFault> SimFaultFromName(std::string_view name);
 

@@ -25,9 +25,11 @@ std::string Ask(TScpiInstrument& i, std::string_view message) {
 
 TEST(SimSourceMeter, TheProgramsSetUpLeavesItSourcingZeroAmpsOnTheRearTerminals) {
     Instruments in;
-    for (const char* command : kSourceMeterSetup) EXPECT_EQ(Ask(in.smu, command), "") << command;
+    for (const char* command : kSourceMeterSetup)
+        EXPECT_EQ(Ask(in.smu, command), "") << command;
     EXPECT_TRUE(in.smu.Errors().empty());
-    EXPECT_EQ(Ask(in.smu, ":ROUT:TERM?;:SOUR:FUNC?;:SOUR:CURR:LEV?;:OUTP?"), "REAR;CURR;+0.000000E+00;1");
+    EXPECT_EQ(Ask(in.smu, ":ROUT:TERM?;:SOUR:FUNC?;:SOUR:CURR:LEV?;:OUTP?"),
+              "REAR;CURR;+0.000000E+00;1");
     // ":SENS:VOLT:PROT 1" sets a 1 V level (the level node is the default); LEV 1.1 follows.
     EXPECT_EQ(Ask(in.smu, ":SENS:VOLT:PROT?;:SENS:CURR:PROT?"), "+1.100000E+00;+5.000000E-03");
     EXPECT_EQ(Ask(in.smu, ":SENS:FUNC:CONC?;:SENS:FUNC:ON?;:SENS:VOLT:NPLC?;:FORM:ELEM?"),
@@ -38,7 +40,8 @@ TEST(SimSourceMeter, TheProgramsSetUpLeavesItSourcingZeroAmpsOnTheRearTerminals)
 
 TEST(SimSourceMeter, SourceCommandsAndReadingsOfTheThread) {
     Instruments in;
-    for (const char* command : kSourceMeterSetup) in.smu.Execute(command);
+    for (const char* command : kSourceMeterSetup)
+        in.smu.Execute(command);
     in.cell.SetPO2(1e-10);
     const double nernst = NernstVolts(0.209, 1e-10, 1073.15); // 0.496149 V
 
@@ -59,17 +62,21 @@ TEST(SimSourceMeter, SourceCommandsAndReadingsOfTheThread) {
 
 TEST(SimSourceMeter, FrontTerminalsLeaveThePumpAlone) {
     Instruments in;
-    for (const char* command : kSourceMeterSetup) in.smu.Execute(command);
+    for (const char* command : kSourceMeterSetup)
+        in.smu.Execute(command);
     in.smu.Execute(":ROUT:TERM FRON;" + VoltageSourceCommand("0.500000", false));
     EXPECT_EQ(Ask(in.smu, kRead), "+5.000000E-01,+0.000000E+00");
 }
 
 TEST(SimMultimeter, TheProgramsSetUpAndItsReadings) {
     Instruments in;
-    for (const char* command : kMultimeterSetup) EXPECT_EQ(Ask(in.dmm, command), "") << command;
+    for (const char* command : kMultimeterSetup)
+        EXPECT_EQ(Ask(in.dmm, command), "") << command;
     EXPECT_TRUE(in.dmm.Errors().empty());
-    EXPECT_EQ(Ask(in.dmm, ":SENS:FUNC?;:SENS:RES:NPLC?;:SENS:RES:AVER:STAT?;:INIT:CONT?;:SYST:AZER?;:SYST:BEEP?"),
-              "\"RES\";+1.000000E+00;0;0;1;0");
+    EXPECT_EQ(
+        Ask(in.dmm,
+            ":SENS:FUNC?;:SENS:RES:NPLC?;:SENS:RES:AVER:STAT?;:INIT:CONT?;:SYST:AZER?;:SYST:BEEP?"),
+        "\"RES\";+1.000000E+00;0;0;1;0");
     EXPECT_EQ(Ask(in.dmm, ":SYST:FRSW?"), "0");
 
     in.cell.SetPO2(1e-10);
@@ -89,7 +96,8 @@ TEST(SimMultimeter, TheProgramsSetUpAndItsReadings) {
 
 TEST(SimMultimeter, OpenInputsAndTheFrontSwitch) {
     Instruments in;
-    for (const char* command : kMultimeterSetup) in.dmm.Execute(command);
+    for (const char* command : kMultimeterSetup)
+        in.dmm.Execute(command);
     EXPECT_EQ(Ask(in.dmm, kReadResistance), "+9.9E37"); // no channel closed
     in.dmm.Execute(CloseChannel(7));
     EXPECT_EQ(Ask(in.dmm, kReadResistance), "+9.9E37"); // nothing on channel 7
@@ -106,7 +114,8 @@ TEST(SimMultimeter, OpenInputsAndTheFrontSwitch) {
 
 TEST(SimInstruments, TimeTheyTake) {
     Instruments in;
-    for (const char* command : kMultimeterSetup) in.dmm.Execute(command);
+    for (const char* command : kMultimeterSetup)
+        in.dmm.Execute(command);
     // Channel switch 5 ms; resistance at 1 PLC of 50 Hz, doubled by autozero, plus 2 ms.
     EXPECT_NEAR(in.dmm.Execute(CloseChannel(3)).busyS, 0.005, 1e-12);
     EXPECT_NEAR(in.dmm.Execute(kReadResistance).busyS, 0.042, 1e-12);
@@ -114,7 +123,8 @@ TEST(SimInstruments, TimeTheyTake) {
     // A function change costs 10 ms more.
     EXPECT_NEAR(in.dmm.Execute(kReadVoltage).busyS, 0.052, 1e-12);
 
-    for (const char* command : kSourceMeterSetup) in.smu.Execute(command);
+    for (const char* command : kSourceMeterSetup)
+        in.smu.Execute(command);
     // 1 ms source delay, 0.01 PLC for each of two functions, doubled by autozero, 1 ms.
     EXPECT_NEAR(in.smu.Execute(kRead).busyS, 0.001 + 0.0002 * 2 * 2 + 0.001, 1e-12);
 }

@@ -59,8 +59,10 @@ TEST(MeasurementMinute, SetUpThenAMinuteOfTitration) {
     ASSERT_TRUE(sim.Start(&error)) << error;
     PtyClient smu(sim.SourceMeterPort(), B57600);
     PtyClient dmm(sim.MultimeterPort(), B19200);
-    for (const char* command : kSourceMeterSetup) smu.Send(command);
-    for (const char* command : kMultimeterSetup) dmm.Send(command);
+    for (const char* command : kSourceMeterSetup)
+        smu.Send(command);
+    for (const char* command : kMultimeterSetup)
+        dmm.Send(command);
     ASSERT_EQ(smu.Query(":SYST:ERR?").value_or("none"), "0,\"No error\"");
     ASSERT_EQ(dmm.Query(":SYST:FRSW?;:SYST:ERR?").value_or("none"), "0;0,\"No error\"");
 

@@ -22,7 +22,8 @@ double MillisecondsSince(Clock::time_point start) {
 
 class PtyServerTest : public ::testing::Test {
 protected:
-    void Start(TSimParameters p = QuietFastCell(), std::string smuLink = {}, std::string dmmLink = {}) {
+    void Start(TSimParameters p = QuietFastCell(), std::string smuLink = {},
+               std::string dmmLink = {}) {
         sim = std::make_unique<TSimulator>(p, smuLink, dmmLink);
         std::string error;
         ASSERT_TRUE(sim->Start(&error)) << error;
@@ -49,7 +50,8 @@ TEST_F(PtyServerTest, RealisticTimingTakesWireAndIntegrationTime) {
     p.realisticTiming = true;
     Start(p);
     PtyClient dmm(sim->MultimeterPort(), B19200);
-    for (const char* command : kMultimeterSetup) dmm.Send(command);
+    for (const char* command : kMultimeterSetup)
+        dmm.Send(command);
     dmm.Send(CloseChannel(3));
     ASSERT_EQ(dmm.Query("*OPC?").value_or("none"), "1");
     // 19 command bytes and 16 reply bytes at 19200 baud (18.2 ms) around 42 ms of reading.
@@ -89,10 +91,20 @@ TEST_F(PtyServerTest, WireFaults) {
     EXPECT_GE(bursts[1].atMS - bursts[0].atMS, 40); // well beyond the 20 ms that end a reply
     EXPECT_EQ(bursts[0].bytes + bursts[1].bytes, idn + "\r");
 
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Cut, 1);
+    smu.Send("*IDN?");
+    const auto cut = smu.Collect(300);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut[0].bytes, idn.substr(0, (idn.size() + 1) / 2));
+    EXPECT_FALSE(sim->Line(Instrument::SourceMeter).Connected());
+    ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter));
+    PtyClient again(sim->SourceMeterPort(), B57600);
+    EXPECT_EQ(again.Query("*IDN?").value_or("none"), idn);
+
     sim->SetEcho(Instrument::SourceMeter, true);
-    EXPECT_EQ(smu.Query(":SOUR:VOLT 0.9;*IDN?").value_or("none"), ":SOUR:VOLT 0.9;*IDN?");
+    EXPECT_EQ(again.Query(":SOUR:VOLT 0.9;*IDN?").value_or("none"), ":SOUR:VOLT 0.9;*IDN?");
     sim->SetEcho(Instrument::SourceMeter, false);
-    EXPECT_EQ(smu.Query(":SOUR:VOLT?").value_or("none"), "+0.000000E+00"); // it heard nothing
+    EXPECT_EQ(again.Query(":SOUR:VOLT?").value_or("none"), "+0.000000E+00"); // it heard nothing
 }
 
 TEST_F(PtyServerTest, WhatComesWhileThePortIsClosedIsLost) {
@@ -129,7 +141,8 @@ TEST_F(PtyServerTest, GoneAndBackAtTheSameLink) {
     std::string error;
     ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter, &error)) << error;
     PtyClient smu(sim->SourceMeterPort(), B57600);
-    EXPECT_EQ(smu.Query(":SOUR:VOLT?").value_or("none"), "+7.000000E-01"); // the instrument kept its state
+    EXPECT_EQ(smu.Query(":SOUR:VOLT?").value_or("none"),
+              "+7.000000E-01"); // the instrument kept its state
     sim.reset();
     EXPECT_FALSE(std::filesystem::exists(dir / "smu"));
     EXPECT_FALSE(std::filesystem::exists(dir / "dmm"));

@@ -49,14 +49,14 @@ TEST(ScpiParser, SplitsUnitsAndReadsParameters) {
 
 TEST(Scpi, ShortAndLongHeadersAnyCaseWithDefaultNodes) {
     Instruments in;
-    for (const char* command : {":SOUR:FUNC CURR", ":source:function:mode current", "SOURce1:FUNCtion CURR",
-                                ":sour:func curr"}) {
+    for (const char* command : {":SOUR:FUNC CURR", ":source:function:mode current",
+                                "SOURce1:FUNCtion CURR", ":sour:func curr"}) {
         ASSERT_EQ(Ask(in.smu, "*RST;:SOUR:FUNC?"), "VOLT");
         in.smu.Execute(command);
         EXPECT_EQ(Ask(in.smu, ":SOUR:FUNC?"), "CURR") << command;
     }
-    for (const char* command : {":SOUR:VOLT 0.5", ":SOUR:VOLT:LEV:IMM:AMPL 0.5", "SOURCE:VOLTAGE:LEVEL 0.5",
-                                ":VOLT 5E-1"}) {
+    for (const char* command : {":SOUR:VOLT 0.5", ":SOUR:VOLT:LEV:IMM:AMPL 0.5",
+                                "SOURCE:VOLTAGE:LEVEL 0.5", ":VOLT 5E-1"}) {
         in.smu.Execute("*RST");
         in.smu.Execute(command);
         EXPECT_EQ(Ask(in.smu, ":SOUR:VOLT:LEV?"), "+5.000000E-01") << command;
@@ -65,15 +65,17 @@ TEST(Scpi, ShortAndLongHeadersAnyCaseWithDefaultNodes) {
     // Neither short nor long form, and a suffix other than 1, are headers the instrument lacks.
     in.smu.Execute(":SOURC:FUNC CURR");
     in.smu.Execute(":SOUR2:FUNC CURR");
-    EXPECT_EQ(in.smu.Errors(), (std::vector<std::string>{"-113,\"Undefined header\"", "-113,\"Undefined header\""}));
+    EXPECT_EQ(in.smu.Errors(),
+              (std::vector<std::string>{"-113,\"Undefined header\"", "-113,\"Undefined header\""}));
 }
 
 TEST(Scpi, CompoundMessagesKeepTheCurrentPath) {
     Instruments in;
     // After ":SOUR:VOLT:LEV" the path is :SOUR:VOLT, after "RANG:AUTO" it is :SOUR:VOLT:RANG;
     // common commands do not move it.
-    EXPECT_EQ(Ask(in.smu, ":SOUR:VOLT:LEV 0.3;MODE FIX;RANG:AUTO 0;*IDN?;AUTO?;:SOUR:VOLT:LEV?;MODE?"),
-              in.smu.Identification() + ";0;+3.000000E-01;FIX");
+    EXPECT_EQ(
+        Ask(in.smu, ":SOUR:VOLT:LEV 0.3;MODE FIX;RANG:AUTO 0;*IDN?;AUTO?;:SOUR:VOLT:LEV?;MODE?"),
+        in.smu.Identification() + ";0;+3.000000E-01;FIX");
     EXPECT_TRUE(in.smu.Errors().empty());
     in.smu.Execute(":SOUR:VOLT:RANG:AUTO 1;MODE FIX"); // no :SOUR:VOLT:RANG:MODE
     EXPECT_EQ(in.smu.Errors(), std::vector<std::string>{"-113,\"Undefined header\""});
@@ -82,7 +84,8 @@ TEST(Scpi, CompoundMessagesKeepTheCurrentPath) {
 TEST(Scpi, NumbersTakeMinMaxDefAndStayInRange) {
     Instruments in;
     EXPECT_EQ(Ask(in.smu, ":SENS:VOLT:NPLC MIN;:SENS:VOLT:NPLC?"), "+1.000000E-02");
-    EXPECT_EQ(Ask(in.smu, ":SENS:VOLT:NPLC? MAX;:SENS:CURR:NPLC? DEF"), "+1.000000E+01;+1.000000E+00");
+    EXPECT_EQ(Ask(in.smu, ":SENS:VOLT:NPLC? MAX;:SENS:CURR:NPLC? DEF"),
+              "+1.000000E+01;+1.000000E+00");
     in.smu.Execute(":SOUR:VOLT 1;:SOUR:VOLT 30");
     EXPECT_EQ(Ask(in.smu, ":SOUR:VOLT?"), "+1.000000E+00");
     EXPECT_EQ(Ask(in.smu, ":SYST:ERR?;:SYST:ERR?"), "-222,\"Data out of range\";0,\"No error\"");
@@ -93,10 +96,18 @@ TEST(Scpi, ErrorsAreQueuedInTheInstrumentsFormat) {
         const char* message;
         int code;
     };
-    for (const Case c : {Case{":SOUR:VOLT", -109}, {":SOUR:VOLT 1,2", -108}, {":SOUR:FUNC BANANA", -224},
-                         {":SOUR:VOLT 1V", -131}, {":OUTP MAYBE", -141}, {":SOUR:VOLT ABC", -148},
-                         {":SENS:FUNC:ON \"VOLT", -151}, {":SYST:ERR", -113}, {"*IDN", -113},
-                         {":SOUR:VOLT 'x'", -158}, {":SOUR:FUNC 1", -128}, {":READ?X", -102},
+    for (const Case c : {Case{":SOUR:VOLT", -109},
+                         {":SOUR:VOLT 1,2", -108},
+                         {":SOUR:FUNC BANANA", -224},
+                         {":SOUR:VOLT 1V", -131},
+                         {":OUTP MAYBE", -141},
+                         {":SOUR:VOLT ABC", -148},
+                         {":SENS:FUNC:ON \"VOLT", -151},
+                         {":SYST:ERR", -113},
+                         {"*IDN", -113},
+                         {":SOUR:VOLT 'x'", -158},
+                         {":SOUR:FUNC 1", -128},
+                         {":READ?X", -102},
                          {":SENS:FUNC:ON \"OHMS\"", -224}}) {
         Instruments in;
         in.smu.Execute(c.message);
@@ -113,7 +124,8 @@ TEST(Scpi, ACommandErrorEndsTheMessageAndTheQueueIsBounded) {
     in.smu.Execute("*CLS");
     EXPECT_EQ(Ask(in.smu, "*STB?;:SYST:ERR:COUN?"), "0;0");
 
-    for (int i = 0; i < 12; ++i) in.smu.Execute(":BOGUS");
+    for (int i = 0; i < 12; ++i)
+        in.smu.Execute(":BOGUS");
     const std::vector<std::string> errors = in.smu.Errors();
     ASSERT_EQ(errors.size(), 10u);
     EXPECT_EQ(errors.back(), "-350,\"Queue overflow\"");
@@ -139,7 +151,8 @@ TEST(Scpi, ReadingFaultsTouchReadingsOnlyAndCountDown) {
     EXPECT_EQ(in.smu.ReplyFault(), TSimFault::None);
 
     in.smu.SetReplyFault(TSimFault::ExtraField, 0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Ask(in.smu, ":READ?"), "+0.000000E+00,+0.000000E+00,+9.910000E+37");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Ask(in.smu, ":READ?"), "+0.000000E+00,+0.000000E+00,+9.910000E+37");
 
     in.dmm.SetReplyFault(TSimFault::Overflow, 2);
     EXPECT_EQ(Ask(in.dmm, ":READ?"), "+9.9E37");

@@ -1,4 +1,5 @@
 #include "sim/Simulator.h"
+
 #include "tests/sim/SimTestParameters.h"
 
 #include <cstdio>
@@ -25,8 +26,12 @@ TEST(SimParameters, SetFromTextWithItsChecks) {
         const char* key;
         const char* value;
     };
-    for (const Bad b : {Bad{"furnace", "800"}, {"furnace_c", "8OO"}, {"furnace_c", "800,5"}, {"r_pump_ohm", "0"},
-                        {"smu_baud", "9600.5"}, {"timing", "fast"}}) {
+    for (const Bad b : {Bad{"furnace", "800"},
+                        {"furnace_c", "8OO"},
+                        {"furnace_c", "800,5"},
+                        {"r_pump_ohm", "0"},
+                        {"smu_baud", "9600.5"},
+                        {"timing", "fast"}}) {
         EXPECT_FALSE(SetSimParameter(p, b.key, b.value, &error)) << b.key << "=" << b.value;
         EXPECT_FALSE(error.empty());
     }
@@ -88,8 +93,8 @@ TEST(SimControl, CommandsSetFaultsAndParameters) {
     EXPECT_TRUE(sim.Control("status", answer));
     EXPECT_NE(answer.find(sim.MultimeterPort()), std::string::npos);
 
-    for (const char* bad : {"smu front", "dmm melt", "set furnace_c hot", "advance -1", "po2 0", "frobnicate",
-                            "dmm overflow -2"}) {
+    for (const char* bad : {"smu front", "dmm melt", "set furnace_c hot", "advance -1", "po2 0",
+                            "frobnicate", "dmm overflow -2"}) {
         EXPECT_FALSE(sim.Control(bad, answer)) << bad;
         EXPECT_FALSE(answer.empty()) << bad;
     }

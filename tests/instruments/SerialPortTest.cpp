@@ -1,0 +1,279 @@
+// TSerialPort against the simulated instruments on real pseudo-terminals.
+#include "instruments/SerialPort.h"
+
+#include "base/CategoryLoggers.h"
+#include "base/LogDestination.h"
+#include "sim/Simulator.h"
+#include "tests/sim/SimTestParameters.h"
+
+#include <QSerialPort>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace quellix {
+namespace {
+
+using Instrument = TSimulator::Instrument;
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(testing::QuietFastCell()); }
+    void Start(const TSimParameters& p) {
+        sim = std::make_unique<TSimulator>(p);
+        std::string error;
+        ASSERT_TRUE(sim->Start(&error)) << error;
+    }
+    // A port set up as the SourceMeter thread sets it up.
+    TSerialPort SourceMeterPort() {
+        TSerialPort port;
+        port.SetPort(sim->SourceMeterPort());
+        return port;
+    }
+    std::unique_ptr<TSimulator> sim;
+};
+
+TEST_F(SerialPortTest, DefaultsOfANewPort) {
+    const TSerialPort port;
+    EXPECT_FALSE(port.Debug());
+    EXPECT_EQ(port.Port(), "");
+    EXPECT_EQ(port.WindowsReadLoopTimeoutMS(), 10u);
+    EXPECT_EQ(port.ReadoutTimeoutMS(), 500u);
+    EXPECT_EQ(port.BaudRate(), 57600);
+}
+
+TEST_F(SerialPortTest, AnExchangeReturnsTheTrimmedReply) {
+    TSerialPort smu = SourceMeterPort();
+    const TSerialResponse r = smu.Send2(QString("*IDN?\r"), true);
+    EXPECT_EQ(r.Status, "");
+    EXPECT_EQ(r.SentMessage, "*IDN?\r");
+    EXPECT_EQ(r.Response, sim->SourceMeter().Identification());
+    EXPECT_EQ(r.ResponseLength, 0);
+    EXPECT_EQ(r.rDouble, 0);
+    EXPECT_EQ(r.ValueOfFirstWord, 0);
+    EXPECT_TRUE(r.AsString.empty() && r.AsHex.empty() && r.AsInt.empty());
+
+    // The multimeter's line, set up as its validation sets it up; a number alone.
+    TSerialPort dmm;
+    dmm.SetPort(sim->MultimeterPort());
+    dmm.SetBaudRate(19200);
+    dmm.SetWindowsReadLoopTimeoutMS(150);
+    dmm.SetReadoutTimeoutMS(1000);
+    dmm.SetDebug(true);
+    EXPECT_EQ(dmm.Send2(":SYST:FRSW?\r", true).Response, "0");
+    EXPECT_EQ(dmm.Send(std::string_view(":SYST:ERR?\r"), true), "0,\"No error\"");
+}
+
+TEST_F(SerialPortTest, PortNamesWithOrWithoutTheDeviceFolder) {
+    const std::string device = sim->SourceMeterPort();
+    ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+    for (const std::string& name : {device, device.substr(5)}) { // "/dev/pts/3" and "pts/3"
+        TSerialPort port;
+        port.SetPort(name);
+        EXPECT_EQ(port.Send2("*OPC?\r", true).Response, "1") << name;
+    }
+}
+
+TEST_F(SerialPortTest, WithoutWaitingItReturnsOnceWritten) {
+    TSerialPort smu = SourceMeterPort();
+    const auto start = Clock::now();
+    const TSerialResponse r = smu.Send2(":SOUR:VOLT 0.4\r", false);
+    EXPECT_LT(MillisecondsSince(start), 200);
+    EXPECT_EQ(r.Status, "");
+    EXPECT_EQ(r.Response, "");
+    EXPECT_EQ(r.SentMessage, ":SOUR:VOLT 0.4\r");
+    EXPECT_EQ(smu.Send2(":SOUR:VOLT?\r", true).Response, "+4.000000E-01");
+}
+
+TEST_F(SerialPortTest, NoReplyTimesOut) {
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::NoReply, 1);
+    TSerialPort smu = SourceMeterPort();
+    smu.SetReadoutTimeoutMS(300);
+    const auto start = Clock::now();
+    const TSerialResponse r = smu.Send2("*IDN?\r", true);
+    const double elapsed = MillisecondsSince(start);
+    EXPECT_EQ(r.Status, "Timeout while waiting for response");
+    EXPECT_EQ(r.Response, "");
+    EXPECT_GE(elapsed, 300);
+    EXPECT_LT(elapsed, 300 + 300);
+}
+
+TEST_F(SerialPortTest, MissingPortsCannotBeSetUp) {
+    for (const char* name : {"", "/dev/quellix-no-such-port", "quellix-no-such-port", "COM3"}) {
+        TSerialPort port;
+        port.SetPort(name);
+        const TSerialResponse r = port.Send2("*IDN?\r", true);
+        EXPECT_EQ(r.Status, "Failed to setup Com port, port in use") << name;
+        EXPECT_EQ(r.Response, "") << name;
+        EXPECT_EQ(port.SendData("*IDN?\r", 6, true).Status, "Failed to setup Com port, port in use")
+            << name;
+    }
+}
+
+TEST_F(SerialPortTest, APortHeldByAnotherExchangeIsInUse) {
+    TSimParameters p = testing::QuietFastCell();
+    p.lateReplyMS = 600;
+    Start(p);
+    std::atomic<bool> received{false};
+    sim->SetTrace([&](const std::string&, char direction, const std::string&) {
+        if (direction == '<') received = true;
+    });
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Late, 1);
+    TSerialResponse first;
+    std::thread other([&] {
+        TSerialPort port = SourceMeterPort();
+        port.SetReadoutTimeoutMS(2000);
+        first = port.Send2("*IDN?\r", true);
+    });
+    while (!received)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TSerialPort smu = SourceMeterPort();
+    const TSerialResponse second = smu.Send2("*OPC?\r", true);
+    other.join();
+    EXPECT_EQ(second.Status, "Failed to setup Com port, port in use");
+    EXPECT_EQ(first.Status, "");
+    EXPECT_EQ(first.Response, sim->SourceMeter().Identification());
+    EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1"); // free again
+}
+
+TEST_F(SerialPortTest, OnlyTheFirstOfTwoBurstsIsTheReply) {
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Split, 1);
+    TSerialPort smu = SourceMeterPort();
+    const std::string idn = sim->SourceMeter().Identification();
+    const TSerialResponse r = smu.Send2("*IDN?\r", true);
+    EXPECT_EQ(r.Status, "");
+    EXPECT_EQ(r.Response, idn.substr(0, (idn.size() + 1) / 2));
+    // The second burst came while the port was closed: the next exchange gets its own reply.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1");
+}
+
+TEST_F(SerialPortTest, AReplyOfControlCharactersIsEmpty) {
+    sim->SetEcho(Instrument::SourceMeter, true);
+    TSerialPort smu = SourceMeterPort();
+    const TSerialResponse cr = smu.Send2("\r", true);
+    EXPECT_EQ(cr.Status, "");
+    EXPECT_EQ(cr.Response, "");
+    const TSerialResponse blanks = smu.Send2(" \t\r\n", true);
+    EXPECT_EQ(blanks.Status, "");
+    EXPECT_EQ(blanks.Response, "");
+    // A port that echoes gives back the query itself.
+    EXPECT_EQ(smu.Send2("*IDN?\r", true).Response, "*IDN?");
+}
+
+TEST_F(SerialPortTest, AStalledLineFailsTheWrite) {
+    sim->SetStalled(Instrument::SourceMeter, true);
+    TSerialPort smu = SourceMeterPort();
+    const TSerialResponse r = smu.Send2("*IDN?\r", true);
+    EXPECT_EQ(r.Status, "Failed to write to Com port");
+    EXPECT_EQ(r.Response, "");
+    sim->SetStalled(Instrument::SourceMeter, false);
+    EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1");
+}
+
+TEST_F(SerialPortTest, APortThatGoesMidReplyFailsTheRead) {
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Cut, 1);
+    TSerialPort smu = SourceMeterPort();
+    smu.SetReadoutTimeoutMS(1000);
+    const TSerialResponse r = smu.Send2("*IDN?\r", true);
+    EXPECT_EQ(r.Status, "Failed to read from Com port");
+    EXPECT_EQ(r.Response, "");
+    EXPECT_EQ(smu.Send2("*OPC?\r", true).Status, "Failed to setup Com port, port in use"); // gone
+    ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter));
+    smu.SetPort(sim->SourceMeterPort());
+    EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1");
+}
+
+TEST_F(SerialPortTest, SetUpStepsNeedAnOpenPort) {
+    const TSerialPort port;
+    QSerialPort closed;
+    EXPECT_FALSE(port.SetDCBState(nullptr));
+    EXPECT_FALSE(port.SetDCBState(&closed));
+    EXPECT_FALSE(port.SetTimeOuts(&closed));
+    EXPECT_FALSE(port.SetBuffers(&closed));
+    // On a pseudo-terminal DTR and RTS cannot be set; the settings still count as applied.
+    QSerialPort open(QString::fromStdString(sim->SourceMeterPort()));
+    ASSERT_TRUE(open.open(QIODevice::ReadWrite));
+    EXPECT_TRUE(port.SetDCBState(&open));
+    EXPECT_TRUE(port.SetTimeOuts(&open));
+    EXPECT_TRUE(port.SetBuffers(&open));
+}
+
+TEST_F(SerialPortTest, TheExchangeIsLogged) {
+    LogCapture capture;
+    CategoryLogger& log = LogSerialPort();
+    const bool was = log.Enabled();
+    log.SetEnabled(true);
+    TSerialPort smu = SourceMeterPort();
+    smu.Send2("*OPC?\r", true);
+    smu.Send2(":SOUR:VOLT 0\r", false);
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::NoReply, 1);
+    smu.SetReadoutTimeoutMS(50);
+    smu.Send2("*OPC?\r", true);
+    log.SetEnabled(was);
+
+    const std::vector<std::string> m = capture.Messages("Serial port");
+    auto has = [&](const std::string& text) {
+        return std::find(m.begin(), m.end(), text) != m.end();
+    };
+    EXPECT_TRUE(has("Port: " + sim->SourceMeterPort()));
+    EXPECT_TRUE(has("Bytes written: 6"));
+    EXPECT_TRUE(has("As string    : *OPC?"));
+    EXPECT_TRUE(has("Waiting for reply"));
+    EXPECT_TRUE(has("Waiting for data from que. Timeout=False DataAvailable=True"));
+    EXPECT_TRUE(has("Response: 1"));
+    EXPECT_TRUE(has("Exit read/write without waiting for reply"));
+    EXPECT_TRUE(has("Waiting for data from que. Timeout=True DataAvailable=False"));
+    EXPECT_TRUE(has("Timeout while waiting for response"));
+    int entries = 0, exits = 0;
+    for (const LogRecord& r : capture.Records()) {
+        if (r.category != "Serial port") continue;
+        entries += r.kind == CategoryLogger::LogKind::EnterMethod && r.text == "Send2";
+        exits += r.kind == CategoryLogger::LogKind::ExitMethod && r.text == "Send2";
+    }
+    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(exits, 3);
+}
+
+TEST_F(SerialPortTest, BinaryExchangeKeepsTheRawBytes) {
+    TSerialPort smu = SourceMeterPort();
+    const std::string idn = sim->SourceMeter().Identification();
+    TSerialResponse r = smu.SendData("*IDN?\r", 6, true);
+    EXPECT_EQ(r.Status, "");
+    EXPECT_EQ(r.Response, idn + "\r"); // untrimmed
+    EXPECT_EQ(r.ResponseLength, idn.size() + 1);
+    EXPECT_EQ(r.rArray[0], 'K');
+    EXPECT_EQ(r.ValueOfFirstWord, 'T' * 256 + 'H'); // bytes 3 and 4 of "KEITHLEY"
+
+    // A reply shorter than five bytes has no first word, and nothing is read past it.
+    TSerialPort dmm;
+    dmm.SetPort(sim->MultimeterPort());
+    dmm.SetBaudRate(19200);
+    r = dmm.SendData(":SYST:FRSW?\r", 12, true);
+    EXPECT_EQ(r.Response, "0\r");
+    EXPECT_EQ(r.ResponseLength, 2);
+    EXPECT_EQ(r.ValueOfFirstWord, 0);
+
+    // More than 256 bytes fill the array; the count kept in 8 bits reads 0.
+    r = smu.SendData("*IDN?;*IDN?;*IDN?;*IDN?\r", 24, true);
+    EXPECT_EQ(r.Status, "");
+    EXPECT_EQ(r.ResponseLength, 0);
+    EXPECT_EQ(r.Response.size(), 256u);
+    EXPECT_EQ(r.rArray[255],
+              static_cast<std::uint8_t>((idn + ";" + idn + ";" + idn + ";" + idn)[255]));
+
+    EXPECT_EQ(smu.SendData(":SOUR:VOLT 0\r", 13, false).Status, "");
+    sim->SetReplyFault(Instrument::SourceMeter, TSimFault::NoReply, 1);
+    smu.SetReadoutTimeoutMS(100);
+    EXPECT_EQ(smu.SendData("*IDN?\r", 6, true).Status, "Timeout while waiting for response");
+}
+
+} // namespace
+} // namespace quellix
