@@ -157,7 +157,7 @@ bool TPtyServer::OpenPort(std::string* error) {
     // Who has the port open: a real port loses what arrives while it is closed.
     fOpenClients = 1;
     fNotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fNotifyFd >= 0 && inotify_add_watch(fNotifyFd, name, IN_OPEN | IN_CLOSE) >= 0)
+    if (fNotifyFd >= 0 && inotify_add_watch(fNotifyFd, name, IN_OPEN | IN_CLOSE | IN_ACCESS) >= 0)
         fOpenClients = 0;
     else
         CloseFd(fNotifyFd);
@@ -349,12 +349,17 @@ void TPtyServer::Loop() {
     }
 }
 
-// The port vanishes once the client has taken what was sent, so that it is cut off while
-// reading the reply.
+// The port vanishes once the client has read what was sent, so that it is cut off while
+// reading the reply. Without open/read events: once the client's queue is empty.
 void TPtyServer::CutWhenRead() {
     if (!fCutPending) return;
-    int waiting = 0;
-    if (fSlaveFd >= 0 && ioctl(fSlaveFd, TIOCINQ, &waiting) == 0 && waiting > 0) return;
+    DrainOpenEvents();
+    if (fNotifyFd >= 0 && fOpenClients > 0) {
+        if (!fClientRead) return;
+    } else {
+        int waiting = 0;
+        if (fSlaveFd >= 0 && ioctl(fSlaveFd, TIOCINQ, &waiting) == 0 && waiting > 0) return;
+    }
     fCutPending = false;
     if (fSlaveFd < 0) return;
     ClosePort();
@@ -374,6 +379,8 @@ void TPtyServer::DrainOpenEvents() {
                 if (fOpenClients++ == 0) tcflush(fSlaveFd, TCIFLUSH);
             } else if (e->mask & IN_CLOSE) {
                 fOpenClients = std::max(fOpenClients - 1, 0);
+            } else if (e->mask & IN_ACCESS) {
+                fClientRead = true;
             } else if (e->mask & IN_Q_OVERFLOW) {
                 fOpenClients = std::max(fOpenClients, 1);
             }
@@ -529,7 +536,10 @@ void TPtyServer::WriteDue() {
         Chunk chunk = std::move(fOutput.begin()->second);
         fOutput.erase(fOutput.begin());
         if (fMasterFd < 0) continue;
-        if (chunk.cut) fCutPending = true;
+        if (chunk.cut) {
+            fCutPending = true;
+            fClientRead = false;
+        }
         if (fOpenClients == 0) {
             if (!chunk.trace.empty()) Trace('!', "port closed, lost: " + chunk.trace);
             continue;

@@ -105,6 +105,7 @@ private:
     int fNotifyFd = -1;
     int fOpenClients = 0;
     bool fCutPending = false;
+    bool fClientRead = false; // a client read from the port since the cut was sent
     std::string fInput;
     Output fOutput;
     Clock::time_point fRxFreeAt{}, fTxFreeAt{}, fBusyUntil{};

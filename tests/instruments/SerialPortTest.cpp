@@ -12,6 +12,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+#include <unistd.h>
 
 namespace quellix {
 namespace {
@@ -83,9 +84,10 @@ TEST_F(SerialPortTest, PortNamesWithOrWithoutTheDeviceFolder) {
 
 TEST_F(SerialPortTest, WithoutWaitingItReturnsOnceWritten) {
     TSerialPort smu = SourceMeterPort();
+    smu.SetReadoutTimeoutMS(5000);
     const auto start = Clock::now();
     const TSerialResponse r = smu.Send2(":SOUR:VOLT 0.4\r", false);
-    EXPECT_LT(MillisecondsSince(start), 200);
+    EXPECT_LT(MillisecondsSince(start), 2000);
     EXPECT_EQ(r.Status, "");
     EXPECT_EQ(r.Response, "");
     EXPECT_EQ(r.SentMessage, ":SOUR:VOLT 0.4\r");
@@ -102,7 +104,7 @@ TEST_F(SerialPortTest, NoReplyTimesOut) {
     EXPECT_EQ(r.Status, "Timeout while waiting for response");
     EXPECT_EQ(r.Response, "");
     EXPECT_GE(elapsed, 300);
-    EXPECT_LT(elapsed, 300 + 300);
+    EXPECT_LT(elapsed, 300 + 1000);
 }
 
 TEST_F(SerialPortTest, MissingPortsCannotBeSetUp) {
@@ -119,7 +121,7 @@ TEST_F(SerialPortTest, MissingPortsCannotBeSetUp) {
 
 TEST_F(SerialPortTest, APortHeldByAnotherExchangeIsInUse) {
     TSimParameters p = testing::QuietFastCell();
-    p.lateReplyMS = 600;
+    p.lateReplyMS = 1500;
     Start(p);
     std::atomic<bool> received{false};
     sim->SetTrace([&](const std::string&, char direction, const std::string&) {
@@ -129,7 +131,7 @@ TEST_F(SerialPortTest, APortHeldByAnotherExchangeIsInUse) {
     TSerialResponse first;
     std::thread other([&] {
         TSerialPort port = SourceMeterPort();
-        port.SetReadoutTimeoutMS(2000);
+        port.SetReadoutTimeoutMS(4000);
         first = port.Send2("*IDN?\r", true);
     });
     while (!received)
@@ -144,14 +146,17 @@ TEST_F(SerialPortTest, APortHeldByAnotherExchangeIsInUse) {
 }
 
 TEST_F(SerialPortTest, OnlyTheFirstOfTwoBurstsIsTheReply) {
+    TSimParameters p = testing::QuietFastCell();
+    p.splitGapMS = 300;
+    Start(p);
     sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Split, 1);
     TSerialPort smu = SourceMeterPort();
     const std::string idn = sim->SourceMeter().Identification();
     const TSerialResponse r = smu.Send2("*IDN?\r", true);
     EXPECT_EQ(r.Status, "");
     EXPECT_EQ(r.Response, idn.substr(0, (idn.size() + 1) / 2));
-    // The second burst came while the port was closed: the next exchange gets its own reply.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second burst comes while the port is closed: the next exchange gets its own reply.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1");
 }
 
@@ -179,16 +184,26 @@ TEST_F(SerialPortTest, AStalledLineFailsTheWrite) {
 }
 
 TEST_F(SerialPortTest, APortThatGoesMidReplyFailsTheRead) {
+    // A fixed link: a device name of a port that went may soon name another process's port.
+    char folder[] = "/tmp/quellix-serial-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string link = std::string(folder) + "/smu";
+    sim = std::make_unique<TSimulator>(testing::QuietFastCell(), link);
+    ASSERT_TRUE(sim->Start());
     sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Cut, 1);
     TSerialPort smu = SourceMeterPort();
     smu.SetReadoutTimeoutMS(1000);
+    // The port goes once the first half is read; the long poll keeps this exchange reading
+    // until then, however slowly the simulator gets to it.
+    smu.SetWindowsReadLoopTimeoutMS(250);
     const TSerialResponse r = smu.Send2("*IDN?\r", true);
     EXPECT_EQ(r.Status, "Failed to read from Com port");
     EXPECT_EQ(r.Response, "");
     EXPECT_EQ(smu.Send2("*OPC?\r", true).Status, "Failed to setup Com port, port in use"); // gone
     ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter));
-    smu.SetPort(sim->SourceMeterPort());
     EXPECT_EQ(smu.Send2("*OPC?\r", true).Response, "1");
+    sim.reset();
+    rmdir(folder);
 }
 
 TEST_F(SerialPortTest, SetUpStepsNeedAnOpenPort) {

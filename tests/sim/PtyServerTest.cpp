@@ -3,6 +3,7 @@
 #include "tests/sim/PtyClient.h"
 #include "tests/sim/SimTestParameters.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +66,7 @@ TEST_F(PtyServerTest, RealisticTimingTakesWireAndIntegrationTime) {
 TEST_F(PtyServerTest, WireFaults) {
     TSimParameters p = QuietFastCell();
     p.lateReplyMS = 300;
-    p.splitGapMS = 80;
+    p.splitGapMS = 300;
     Start(p);
     PtyClient smu(sim->SourceMeterPort(), B57600);
     const std::string idn = sim->SourceMeter().Identification();
@@ -86,9 +87,9 @@ TEST_F(PtyServerTest, WireFaults) {
 
     sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Split, 1);
     smu.Send("*IDN?");
-    const auto bursts = smu.Collect(400);
+    const auto bursts = smu.Collect(800);
     ASSERT_EQ(bursts.size(), 2u);
-    EXPECT_GE(bursts[1].atMS - bursts[0].atMS, 40); // well beyond the 20 ms that end a reply
+    EXPECT_GE(bursts[1].atMS - bursts[0].atMS, 100); // well beyond the 20 ms that end a reply
     EXPECT_EQ(bursts[0].bytes + bursts[1].bytes, idn + "\r");
 
     sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Cut, 1);
@@ -111,12 +112,17 @@ TEST_F(PtyServerTest, WhatComesWhileThePortIsClosedIsLost) {
     TSimParameters p = QuietFastCell();
     p.lateReplyMS = 100;
     Start(p);
+    std::atomic<bool> lost{false};
+    sim->SetTrace([&](const std::string&, char, const std::string& text) {
+        if (text.rfind("port closed, lost", 0) == 0) lost = true;
+    });
     {
         PtyClient smu(sim->SourceMeterPort(), B57600);
         sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Late, 1);
         smu.Send(":FORM:ELEM VOLT,CURR;:READ?"); // and closes before the reply
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (!lost)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     PtyClient smu(sim->SourceMeterPort(), B57600);
     EXPECT_EQ(smu.Query("*IDN?").value_or("none"), sim->SourceMeter().Identification());
 }
@@ -127,7 +133,6 @@ TEST_F(PtyServerTest, GoneAndBackAtTheSameLink) {
     const std::filesystem::path dir(pattern);
     Start(QuietFastCell(), (dir / "smu").string(), (dir / "dmm").string());
     EXPECT_EQ(sim->SourceMeterPort(), (dir / "smu").string());
-    const std::string device = sim->Line(Instrument::SourceMeter).DevicePath();
     {
         PtyClient smu(sim->SourceMeterPort(), B57600);
         ASSERT_EQ(smu.Query(":SOUR:VOLT 0.7;:SOUR:VOLT?").value_or("none"), "+7.000000E-01");
@@ -136,7 +141,6 @@ TEST_F(PtyServerTest, GoneAndBackAtTheSameLink) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "smu"));
     EXPECT_FALSE(PtyClient(sim->SourceMeterPort()).IsOpen());
-    EXPECT_FALSE(PtyClient(device).IsOpen());
 
     std::string error;
     ASSERT_TRUE(sim->Reconnect(Instrument::SourceMeter, &error)) << error;
