@@ -7,6 +7,7 @@
 #include "tests/sim/SimTestParameters.h"
 
 #include <QSerialPort>
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -129,16 +130,17 @@ TEST_F(SerialPortTest, APortHeldByAnotherExchangeIsInUse) {
     });
     sim->SetReplyFault(Instrument::SourceMeter, TSimFault::Late, 1);
     TSerialResponse first;
-    std::thread other([&] {
+    std::unique_ptr<QThread> other(QThread::create([&] {
         TSerialPort port = SourceMeterPort();
         port.SetReadoutTimeoutMS(4000);
         first = port.Send2("*IDN?\r", true);
-    });
+    }));
+    other->start();
     while (!received)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TSerialPort smu = SourceMeterPort();
     const TSerialResponse second = smu.Send2("*OPC?\r", true);
-    other.join();
+    other->wait();
     EXPECT_EQ(second.Status, "Failed to setup Com port, port in use");
     EXPECT_EQ(first.Status, "");
     EXPECT_EQ(first.Response, sim->SourceMeter().Identification());
