@@ -379,6 +379,8 @@ void TPtyServer::DrainOpenEvents() {
                 if (fOpenClients++ == 0) tcflush(fSlaveFd, TCIFLUSH);
             } else if (e->mask & IN_CLOSE) {
                 fOpenClients = std::max(fOpenClients - 1, 0);
+                // A client that died holding the port exclusive must not lock out the next.
+                if (fOpenClients == 0) ioctl(fSlaveFd, TIOCNXCL);
             } else if (e->mask & IN_ACCESS) {
                 fClientRead = true;
             } else if (e->mask & IN_Q_OVERFLOW) {

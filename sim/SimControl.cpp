@@ -63,11 +63,13 @@ std::string TSimulator::Status() {
         << Number(smu.sourceVoltage ? smu.voltageLevel : smu.currentLevel) << ", output "
         << (smu.outputOn ? "on" : "off") << ", " << (smu.rearTerminals ? "rear" : "front")
         << ", fault " << SimFaultName(fSourceMeter->ReplyFault())
-        << (fSourceMeterLine->Echo() ? ", echo" : "") << "\n"
+        << (fSourceMeterLine->Echo() ? ", echo" : "")
+        << (fSourceMeterLine->Stalled() ? ", stalled" : "") << "\n"
         << "2000 on " << MultimeterPort() << (fMultimeterLine->Connected() ? "" : " (gone)")
         << ": channel " << dmm.closedChannel << ", inputs "
         << (fMultimeter->FrontInputs() ? "front" : "rear") << ", fault "
-        << SimFaultName(fMultimeter->ReplyFault()) << (fMultimeterLine->Echo() ? ", echo" : "");
+        << SimFaultName(fMultimeter->ReplyFault()) << (fMultimeterLine->Echo() ? ", echo" : "")
+        << (fMultimeterLine->Stalled() ? ", stalled" : "");
     return out.str();
 }
 
