@@ -10,6 +10,12 @@
 #include <cstring>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <termios.h>
+#endif
+
 namespace quellix {
 namespace {
 
@@ -57,6 +63,17 @@ bool WriteAll(QSerialPort& port, const QByteArray& bytes) {
         if (left <= 0 || !port.waitForBytesWritten(static_cast<int>(left))) return false;
     }
     return true;
+}
+
+// Waits until the driver has sent the bytes: closing the port restores its previous line
+// settings, which must not change the baud rate under the end of a command still in the UART.
+// A pseudo-terminal takes them at once.
+void DrainOutput(QSerialPort& port) {
+#ifdef Q_OS_WIN
+    FlushFileBuffers(port.handle());
+#else
+    ::tcdrain(port.handle());
+#endif
 }
 
 // Reads what has arrived and keeps reading until the line has been silent for the read
@@ -190,6 +207,7 @@ TSerialResponse TSerialPort::SendText(std::string_view aMessage, bool WaitForRes
 
     const QByteArray bytes(aMessage.data(), static_cast<qsizetype>(aMessage.size()));
     if (!WriteAll(port, bytes)) return finish(kSerialWriteFailed, true);
+    DrainOutput(port);
     r.SentMessage = std::string(aMessage);
     log.Send("Bytes written: ", static_cast<long long>(bytes.size()));
     log.Send("As string    : ", TrimControls(aMessage));
@@ -235,6 +253,7 @@ TSerialResponse TSerialPort::SendData(const void* Data, int dataSize, bool WaitF
         const int size = Data ? std::max(dataSize, 0) : 0;
         if (!WriteAll(port, QByteArray(static_cast<const char*>(Data), size)))
             return fail(kSerialWriteFailed);
+        DrainOutput(port);
 
         if (!WaitForResponse) {
             r.Response.clear();
