@@ -14,7 +14,5 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 BUILD_TARGET=quellix_threads_tests "$root/scripts/build.sh" "$root/build-tsan" \
     -DQUELLIX_SANITIZE=thread -DQUELLIX_BENCH=OFF
-if ctest --test-dir "$root/build-tsan" -N -L threads | grep -q 'Total Tests: [1-9]'; then
-    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" -L threads \
-        --output-on-failure --timeout 600 -j2
-fi
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure \
+    --timeout 600 -j2
