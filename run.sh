@@ -3,5 +3,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" >&2
+BUILD_TARGET=quellix "$root/scripts/build.sh" "$root/build" >&2
 exec "$root/build/app/quellix" "$@"
