@@ -141,4 +141,26 @@ TPIDCurves RebuildPIDCalibration(TPIDCalib& calibration, const std::vector<std::
     return curves;
 }
 
+std::vector<std::string> DefaultPIDCalibrationLines() {
+    return {
+        "Example - not applied until modified",
+        "Elasticity 100.0",
+        "-log(pO2) Proportio Integral  Derivate  Current   Notes",
+        "0         1000      1000      1000      5000      Very slow",
+        "1         1000      1000      1000      5000      Very slow",
+        "2         1000      1000      1000      3000      Slow",
+        "3         1000      1000      1000      1500      Fast",
+        "4         1000      1000      1000      1100      Fast",
+        "9         1000      1000      1000      1000      Fast",
+        "10        1000      1000      1000      1100      Fast",
+        "11        1000      1000      1000      1600      Fast",
+        "12        1000      1000      1000      3000      Slow",
+        "13        1000      1000      1000      4500      Very slow",
+        "14        1000      1000      1000      5000      Very slow",
+        "15        1000      1000      1000      5050      Extremely slow",
+        "20        1000      1000      1000      5200      Extremely slow",
+        "25        1000      1000      1000      5300      Extremely slow",
+    };
+}
+
 } // namespace quellix

@@ -27,6 +27,10 @@ struct TPIDSupportRow {
 // The lines before the first calibration row: title, elasticity line, column heading.
 inline constexpr int kPIDListHeadLines = 3;
 
+// The example list the program starts with: rows 0 ... 25, P = I = D = 1000, current limits
+// from 5000 uA down to 1000 uA and up to 5300 uA.
+std::vector<std::string> DefaultPIDCalibrationLines();
+
 // A calibration row field that is not a whole number. what() names the line and the field, e.g.
 // "PID calibration line 7, field Current, µA (positions 41-50): 'x12' is not a valid integer
 // value".

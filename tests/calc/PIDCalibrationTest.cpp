@@ -11,29 +11,8 @@
 namespace quellix {
 namespace {
 
-// The list the window starts with.
-std::vector<std::string> DefaultList() {
-    return {"Example - not applied until modified",
-            "Elasticity 100.0",
-            "-log(pO2) Proportio Integral  Derivate  Current   Notes",
-            "0         1000      1000      1000      5000      Very slow",
-            "1         1000      1000      1000      5000      Very slow",
-            "2         1000      1000      1000      3000      Slow",
-            "3         1000      1000      1000      1500      Fast",
-            "4         1000      1000      1000      1100      Fast",
-            "9         1000      1000      1000      1000      Fast",
-            "10        1000      1000      1000      1100      Fast",
-            "11        1000      1000      1000      1600      Fast",
-            "12        1000      1000      1000      3000      Slow",
-            "13        1000      1000      1000      4500      Very slow",
-            "14        1000      1000      1000      5000      Very slow",
-            "15        1000      1000      1000      5050      Extremely slow",
-            "20        1000      1000      1000      5200      Extremely slow",
-            "25        1000      1000      1000      5300      Extremely slow"};
-}
-
 TEST(PIDCalibration, ReadsTheFieldsAtTheirPositions) {
-    std::vector<std::string> lines = DefaultList();
+    std::vector<std::string> lines = DefaultPIDCalibrationLines();
     lines.resize(3);
     lines.push_back("7         1234567   -20       0         4000      note 12345");
     lines.push_back(std::string("  8       ") + "  12      " + "$10       " + "3         " +
@@ -54,7 +33,7 @@ TEST(PIDCalibration, ReadsTheFieldsAtTheirPositions) {
 
 TEST(PIDCalibration, DefaultListBuildsTheWholeTable) {
     TPIDCalib calib;
-    const TPIDCurves curves = RebuildPIDCalibration(calib, DefaultList(), 100);
+    const TPIDCurves curves = RebuildPIDCalibration(calib, DefaultPIDCalibrationLines(), 100);
     EXPECT_TRUE(calib.Valid);
     EXPECT_EQ(calib.Size, 10000);
     ASSERT_EQ(calib.Data.size(), 10000u);
@@ -86,9 +65,9 @@ TEST(PIDCalibration, DefaultListBuildsTheWholeTable) {
 
 TEST(PIDCalibration, NoElasticityGivesTheLeastSquaresLineOfTheCurrents) {
     TPIDCalib calib;
-    RebuildPIDCalibration(calib, DefaultList(), 0);
+    RebuildPIDCalibration(calib, DefaultPIDCalibrationLines(), 0);
     TPointArray points;
-    for (const TPIDSupportRow& row : ReadPIDCalibRows(DefaultList()))
+    for (const TPIDSupportRow& row : ReadPIDCalibRows(DefaultPIDCalibrationLines()))
         points.push_back({double(row.pO2), double(row.A)});
     TLLSResult line;
     ASSERT_TRUE(LinearLeastSquares(points, line));
@@ -118,10 +97,10 @@ TEST(PIDCalibration, BadFieldNamesLineAndFieldAndKeepsThePreviousTable) {
          "value"},
     };
     TPIDCalib calib;
-    RebuildPIDCalibration(calib, DefaultList(), 100);
+    RebuildPIDCalibration(calib, DefaultPIDCalibrationLines(), 100);
     const std::vector<TPIDCalibData> before = calib.Data;
     for (const Case& c : cases) {
-        std::vector<std::string> lines = DefaultList();
+        std::vector<std::string> lines = DefaultPIDCalibrationLines();
         lines.push_back(c.line);
         try {
             RebuildPIDCalibration(calib, lines, 1);
@@ -137,14 +116,14 @@ TEST(PIDCalibration, BadFieldNamesLineAndFieldAndKeepsThePreviousTable) {
             EXPECT_EQ(calib.Data[k].A, before[k].A);
     }
     // It is a conversion error to callers that catch those.
-    std::vector<std::string> lines = DefaultList();
+    std::vector<std::string> lines = DefaultPIDCalibrationLines();
     lines[5] = "2         1000      1000      1000      x";
     EXPECT_THROW(BuildPIDCurves(lines, 1), ConversionError);
 }
 
 TEST(PIDCalibration, FailedFirstRebuildLeavesTheTableInvalid) {
     TPIDCalib calib;
-    std::vector<std::string> lines = DefaultList();
+    std::vector<std::string> lines = DefaultPIDCalibrationLines();
     lines.back() = "25        1000      1000      1000      5300.5";
     EXPECT_THROW(RebuildPIDCalibration(calib, lines, 1), TPIDCalibLineError);
     EXPECT_FALSE(calib.Valid);
@@ -157,7 +136,7 @@ TEST(PIDCalibration, FailedFirstRebuildLeavesTheTableInvalid) {
 }
 
 TEST(PIDCalibration, FewRowsEqualRowsAndAnyOrder) {
-    std::vector<std::string> head = DefaultList();
+    std::vector<std::string> head = DefaultPIDCalibrationLines();
     head.resize(3);
     struct Case {
         std::vector<std::string> rows;
@@ -197,7 +176,7 @@ TEST(PIDCalibration, FewRowsEqualRowsAndAnyOrder) {
 
 TEST(PIDCalibration, TestReadoutShowsTheCurvesAndTheHardLimit) {
     ScopedFormatSettings comma(',', ':');
-    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    TPIDCurves curves = BuildPIDCurves(DefaultPIDCalibrationLines(), 100);
     const std::vector<std::string> lines = PIDTestReadout(curves, 100, 7, nullptr);
     const std::vector<std::string> expected = {
         "     log(pO2): -7,0",
@@ -216,7 +195,7 @@ TEST(PIDCalibration, TestReadoutShowsTheCurvesAndTheHardLimit) {
 }
 
 TEST(PIDCalibration, TestReadoutOutsideTheRangeIsOneLine) {
-    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    TPIDCurves curves = BuildPIDCurves(DefaultPIDCalibrationLines(), 100);
     TPID pid;
     for (double x : {-0.1, 25.1, double(NAN)}) {
         EXPECT_EQ(PIDTestReadout(curves, 100, x, &pid),
@@ -228,7 +207,7 @@ TEST(PIDCalibration, TestReadoutOutsideTheRangeIsOneLine) {
 
 TEST(PIDCalibration, TestReadoutRefitsAtTheFieldElasticityAndRunsTheController) {
     ScopedFormatSettings period('.', ':');
-    TPIDCurves curves = BuildPIDCurves(DefaultList(), 100);
+    TPIDCurves curves = BuildPIDCurves(DefaultPIDCalibrationLines(), 100);
     const double stiff = curves.Value(TPIDCurves::CurrentLimit, 7);
     TPID pid;
     const auto lines = PIDTestReadout(curves, 0, 7, &pid);
