@@ -37,7 +37,7 @@ public:
     void WriteFloat(const QString& section, const QString& key, double value);
     void DeleteKey(const QString& section, const QString& key);
 
-    // The whole text, CR LF line ends.
+    // The lines as they will be written.
     QStringList Lines() const { return fLines; }
     // Writes the file in one go through QSaveFile; raises FileError naming the file on failure.
     void UpdateFile() const;

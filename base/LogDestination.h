@@ -3,7 +3,6 @@
 #include "base/CategoryLogger.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
