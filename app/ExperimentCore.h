@@ -22,11 +22,12 @@
 
 namespace quellix {
 
-// The status bar's texts and images, as the window shows them.
+// The status bar's texts and images, as the window shows them; before the first refresh the
+// panes' design texts.
 struct StatusTexts {
-    QString Instruments; // RzGlyphStatus1
+    QString Instruments = QStringLiteral("Invalid Instruments"); // RzGlyphStatus1
     bool InstrumentsValid = false;
-    QString Temperature; // RzGlyphStatus2
+    QString Temperature = QStringLiteral("Invalid temperature"); // RzGlyphStatus2
     bool TemperatureInRange = false;
     QString FlushpO2; // RzStatusPaneFlushpO2, set per data point
     QString RC;       // RzStatusPaneRC

@@ -172,6 +172,19 @@ QString ApplySetpoint(OperatorSettings& settings, TProgramState mode, double val
     }
 }
 
+} // namespace
+
+QString ApplyRunOptions(const RunOptions& options, OperatorSettings& settings) {
+    for (const auto& [key, value] : options.settings)
+        if (QString why = SetSettingByKey(settings, key, value); !why.isEmpty()) return why;
+    if (options.experiment) settings.Sample.SampleName = *options.experiment;
+    if (options.mode && options.setpoint)
+        return ApplySetpoint(settings, *options.mode, *options.setpoint);
+    return {};
+}
+
+namespace {
+
 std::string ProgressLine(ExperimentCore& core, int row) {
     const RunState& s = core.State();
     const DataTableModel& t = core.Table();
@@ -220,15 +233,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     // Settings and the step program are read before anything runs, so a bad one stops the run
     // before the instruments are touched.
     OperatorSettings wanted;
-    const auto applyOptions = [&](OperatorSettings& settings) -> QString {
-        for (const auto& [key, value] : options.settings)
-            if (QString why = SetSettingByKey(settings, key, value); !why.isEmpty()) return why;
-        if (options.experiment) settings.Sample.SampleName = *options.experiment;
-        if (options.mode && options.setpoint)
-            return ApplySetpoint(settings, *options.mode, *options.setpoint);
-        return {};
-    };
-    if (QString why = applyOptions(wanted); !why.isEmpty()) {
+    if (QString why = ApplyRunOptions(options, wanted); !why.isEmpty()) {
         err << "quellix: " << Text(why) << "\n";
         return 2;
     }
@@ -245,7 +250,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     QObject::connect(&core, &ExperimentCore::configurationLineAdded,
                      [&](const QString& line) { out << Text(line) << "\n"; });
     core.FormCreate();
-    applyOptions(core.Settings()); // over the default files' values
+    ApplyRunOptions(options, core.Settings()); // over the default files' values
     if (!options.stepsFile.isEmpty()) core.Steps() = steps;
     core.FillPIDAndPIDGraph();
 

@@ -12,6 +12,8 @@
 
 namespace quellix {
 
+struct OperatorSettings;
+
 // What a run is started with, from the command line.
 struct RunOptions {
     bool headless = false;
@@ -33,6 +35,10 @@ void AddRunOptions(QCommandLineParser& parser);
 
 // Reads them after parser.process(); an error text for an option that is not understood.
 std::optional<RunOptions> ReadRunOptions(const QCommandLineParser& parser, QString& error);
+
+// Applies the command line's settings, experiment name and setpoint to the operator's settings;
+// an error text for a value its control cannot take.
+QString ApplyRunOptions(const RunOptions& options, OperatorSettings& settings);
 
 // The folder the program keeps its folders, settings file and logs in.
 QString ProgramFolder(const RunOptions& options);

@@ -58,6 +58,16 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (options->headless) return quellix::RunHeadless(*options, std::cout, std::cerr);
-    if (withoutWindow) return quellix::RunHeadlessDemo(std::cout, std::cerr);
+    if (withoutWindow) {
+        // The demo has its own settings; options meant for a run must not be dropped silently.
+        QStringList given = parser.optionNames();
+        given.removeAll(QStringLiteral("simulate"));
+        if (!given.isEmpty()) {
+            std::cerr << "quellix: no display to show the window on; add --headless to run "
+                         "without it, or start it under xvfb-run -a\n";
+            return 2;
+        }
+        return quellix::RunHeadlessDemo(std::cout, std::cerr);
+    }
     return quellix::RunWindow(static_cast<QApplication&>(*app), *options, *window, std::cerr);
 }

@@ -1,11 +1,12 @@
 #include "ui/ChartExport.h"
 
 #include "base/FileError.h"
+#include "base/TextFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <qcustomplot.h>
 
@@ -22,16 +23,14 @@ QSize ExportSize(const QCustomPlot& chart, int width, int height) {
     return width > 0 && height > 0 ? QSize(width, height) : chart.size();
 }
 
-// Opens the file for writing, runs write on it and commits it; nothing is left on failure.
+// Draws the file's bytes in memory, then writes them the one way every file is written, so a
+// full disk never leaves a broken picture in place of the previous one.
 template <typename Write> void WriteWhole(const QString& path, Write write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) Fail(path, file.errorString());
-    if (!write(file)) {
-        file.cancelWriting();
-        Fail(path, file.errorString().isEmpty() ? QStringLiteral("the picture could not be drawn")
-                                                : file.errorString());
-    }
-    if (!file.commit()) Fail(path, file.errorString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(buffer)) Fail(path, QStringLiteral("the picture could not be drawn"));
+    buffer.close();
+    WriteFileBytes(path, buffer.data());
 }
 
 // Draws the chart as vectors on a paint device that writes into the file.
@@ -48,7 +47,7 @@ bool PaintVectors(QCustomPlot& chart, QPaintDevice& device, QSize size) {
 void SaveChartPng(QCustomPlot& chart, const QString& path, int width, int height) {
     const QSize size = ExportSize(chart, width, height);
     const QImage image = chart.toPixmap(size.width(), size.height()).toImage();
-    WriteWhole(path, [&image](QSaveFile& file) {
+    WriteWhole(path, [&image](QIODevice& file) {
         QImageWriter writer(&file, "png");
         return writer.write(image);
     });
@@ -56,7 +55,7 @@ void SaveChartPng(QCustomPlot& chart, const QString& path, int width, int height
 
 void SaveChartSvg(QCustomPlot& chart, const QString& path, int width, int height) {
     const QSize size = ExportSize(chart, width, height);
-    WriteWhole(path, [&](QSaveFile& file) {
+    WriteWhole(path, [&](QIODevice& file) {
         QSvgGenerator generator;
         generator.setOutputDevice(&file);
         generator.setSize(size);
@@ -68,7 +67,7 @@ void SaveChartSvg(QCustomPlot& chart, const QString& path, int width, int height
 
 void SaveChartPdf(QCustomPlot& chart, const QString& path, int width, int height) {
     const QSize size = ExportSize(chart, width, height);
-    WriteWhole(path, [&](QSaveFile& file) {
+    WriteWhole(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         // One pixel of the chart is one point of the page.
         writer.setResolution(72);

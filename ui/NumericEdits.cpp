@@ -156,11 +156,6 @@ QSize RtIntegerEdit::minimumSizeHint() const {
     return EditSize(*this, QSpinBox::minimumSizeHint());
 }
 
-void RtIntegerEdit::keyReleaseEvent(QKeyEvent* event) {
-    QSpinBox::keyReleaseEvent(event);
-    emit keyReleased();
-}
-
 RtDoubleEdit* MakeDoubleEdit(const QString& name, double value, const EditLimits& limits) {
     auto* edit = new RtDoubleEdit;
     edit->setObjectName(name);

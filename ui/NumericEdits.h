@@ -52,12 +52,6 @@ public:
     void fixup(QString& input) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-signals:
-    void keyReleased();
-
-protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
 };
 
 // What a row of a settings group shows around its edit: "Mass", "m0", "g".

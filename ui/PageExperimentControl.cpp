@@ -2,12 +2,12 @@
 #include "ui/ExperimentChart.h"
 #include "ui/NumericEdits.h"
 #include "ui/UnitfrmQuellix.h"
+#include "ui/WidgetWatches.h"
 #include "ui/WindowWidgets.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,23 +22,6 @@ namespace {
 
 constexpr int kLeftPanelWidth = 265;
 constexpr int kSplitterWidth = 10;
-
-// Runs a handler when a key is released on the watched widget.
-class KeyReleaseWatch : public QObject {
-public:
-    KeyReleaseWatch(QObject* watched, std::function<void()> handler)
-        : QObject(watched), fHandler(std::move(handler)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            fHandler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> fHandler;
-};
 
 // The column captions over the step program list, standing over the fields of its lines.
 QLabel* StepColumnCaptions(const QListWidget& list) {
@@ -144,7 +127,7 @@ QWidget* TfrmQuellix::BuildModeGroup() {
         connect(button, &QRadioButton::toggled, this, [this, mode](bool checked) {
             if (checked) RadioButtonModeOffClick(mode);
         });
-        new KeyReleaseWatch(button, [this] {
+        OnKeyRelease(button, [this] {
             fCore.ChangeModeConfirm();
             ShowCheckedMode();
         });
@@ -192,11 +175,7 @@ QWidget* TfrmQuellix::BuildStepProgramGroup() {
 
     fBindings.Bind(RtDoubleEditEditpO2, [&e]() -> double& { return e.EditpO2; });
     fBindings.Bind(RtDoubleEditPPSmV, [&e]() -> double& { return e.PPSmV; });
-    connect(ListBoxStepProgram, &QListWidget::clicked, this,
-            [this](const QModelIndex& index) { fCore.ListBoxStepProgramClick(index.row()); });
-    connect(ListBoxStepProgram, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) fCore.ListBoxStepProgramClick(row);
-    });
+    OnLineChosen(ListBoxStepProgram, [this](int line) { fCore.ListBoxStepProgramClick(line); });
     connect(ButtonProgramPumpVoltage, &QPushButton::clicked, &fCore,
             &ExperimentCore::ButtonProgramPumpVoltageClick);
     connect(ButtonProgramDeleteStep, &QPushButton::clicked, &fCore,

@@ -3,6 +3,7 @@
 #include "ui/NumericEdits.h"
 #include "ui/PIDCalibrationChart.h"
 #include "ui/UnitfrmQuellix.h"
+#include "ui/WidgetWatches.h"
 #include "ui/WindowWidgets.h"
 
 #include <QGridLayout>
@@ -113,12 +114,7 @@ QWidget* TfrmQuellix::BuildPIDCalibrationGroup() {
     fBindings.Bind(RtIntegerEditPIDD, [&e]() -> int& { return e.Row.D; });
     fBindings.Bind(RtIntegerEditPIDA, [&e]() -> int& { return e.Row.A; });
     fBindings.Bind(EditPIDNotes, [&e]() -> QString& { return e.Row.Notes; });
-    // A click, or the keys moving the selection: both load the line into the edits.
-    connect(ListBox1, &QListWidget::clicked, this,
-            [this](const QModelIndex& index) { fCore.ListBox1Click(index.row()); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) fCore.ListBox1Click(row);
-    });
+    OnLineChosen(ListBox1, [this](int line) { fCore.ListBox1Click(line); });
     connect(ButtonPIDApply, &QPushButton::clicked, &fCore, &ExperimentCore::ButtonPIDApplyClick);
     connect(ButtonPIDDeleteLast, &QPushButton::clicked, &fCore,
             &ExperimentCore::ButtonPIDDeleteLastClick);

@@ -1,7 +1,6 @@
 #include "ui/WindowRun.h"
 
 #include "app/ExperimentCore.h"
-#include "app/SettingKeys.h"
 #include "app/SimulatedExchange.h"
 #include "files/StepProgramList.h"
 #include "instruments/SerialPort.h"
@@ -22,32 +21,6 @@ namespace {
 
 // Time for the chart's coalesced redraw before the picture is taken.
 constexpr int kScreenshotSettleMs = 800;
-
-// The setting a mode's --setpoint stands for.
-QString SetpointKey(TProgramState mode) {
-    switch (mode) {
-    case TProgramState::SetCurrent:
-        return QStringLiteral("CurrentmA");
-    case TProgramState::SetVoltage:
-        return QStringLiteral("SetVoltage");
-    case TProgramState::PIDSet:
-        return QStringLiteral("PISSP");
-    default:
-        return {};
-    }
-}
-
-QString ApplySettings(const RunOptions& options, OperatorSettings& settings) {
-    for (const auto& [key, value] : options.settings)
-        if (QString why = SetSettingByKey(settings, key, value); !why.isEmpty()) return why;
-    if (options.experiment) settings.Sample.SampleName = *options.experiment;
-    if (options.mode && options.setpoint) {
-        const QString key = SetpointKey(*options.mode);
-        if (key.isEmpty()) return QStringLiteral("--setpoint is not used in a step program");
-        return SetSettingByKey(settings, key, QString::number(*options.setpoint, 'g', 15));
-    }
-    return {};
-}
 
 // Reports a problem before anything runs, on the terminal and in a box.
 int Refuse(std::ostream& err, const QString& why) {
@@ -151,7 +124,7 @@ int RunWindow(QApplication& app, const RunOptions& options, const WindowOptions&
     ExperimentCore core(ProgramFolder(options), std::move(factory), dialogs);
     core.SMUPortOverride = smuPort;
     core.K2000PortOverride = dmmPort;
-    if (QString why = ApplySettings(options, core.Settings()); !why.isEmpty())
+    if (QString why = ApplyRunOptions(options, core.Settings()); !why.isEmpty())
         return Refuse(err, why);
     if (!options.stepsFile.isEmpty()) core.Steps() = steps;
 
@@ -160,7 +133,7 @@ int RunWindow(QApplication& app, const RunOptions& options, const WindowOptions&
     frmQuellix.FormCreate();
     // Over the default files' values, as the command line asked.
     if (!options.settings.empty() || options.experiment || options.setpoint) {
-        ApplySettings(options, core.Settings());
+        ApplyRunOptions(options, core.Settings());
         core.RtDoubleEditbsValueChanged();
     }
     frmQuellix.showMaximized();

@@ -27,9 +27,6 @@ void TfrmQuellix::BuildStatusBar() {
     RzStatusBar1->addWidget(RzStatusPaneFlushpO2);
     RzStatusBar1->addWidget(RzStatusPaneRC);
     RzStatusBar1->addWidget(RzStatusPaneStep, 1);
-    // What the panes say before the first refresh.
-    RzGlyphStatus1->Show(StatusGlyph::NotValid, QStringLiteral("Invalid Instruments"));
-    RzGlyphStatus2->Show(StatusGlyph::NotValid, QStringLiteral("Invalid temperature"));
     setStatusBar(RzStatusBar1);
 }
 

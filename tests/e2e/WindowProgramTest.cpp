@@ -101,4 +101,13 @@ TEST(WindowProgram, WithoutADisplayTheHeadlessDemoRunsAndSaysHowToSeeTheWindow) 
     EXPECT_GE(QDir(userdata.filePath(days[0])).entryList({"demo_*.csv"}, QDir::Files).size(), 4);
 }
 
+// Options for a run are refused rather than dropped when only the demo could run.
+TEST(WindowProgram, WithoutADisplayRunOptionsAskForHeadless) {
+    const quellix::testing::ProgramOutcome r = RunProgram(
+        QStringLiteral(QUELLIX_PROGRAM), {"--simulate", "--mode", "GS"}, 30000, WithoutDisplay());
+    EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains("add --headless")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("step 1 of")) << "the demo ran";
+}
+
 } // namespace

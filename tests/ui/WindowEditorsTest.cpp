@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 namespace quellix {
 namespace {
@@ -84,8 +85,9 @@ TEST_F(WindowEditorsTest, PIDEditorRoundTrip) {
 
     for (int outside : {3, 11}) { // just beyond the neighbours' 4 and 10
         SetInteger("RtIntegerEditPIDPO2", outside);
+        const std::size_t shown = fDialogs.Messages.size();
         Click("ButtonPIDApply");
-        ASSERT_FALSE(fDialogs.Messages.empty()) << outside;
+        ASSERT_EQ(fDialogs.Messages.size(), shown + 1) << outside;
         EXPECT_EQ(fDialogs.Messages.back(),
                   "Cannot apply. -Log(pO2) value must fit between 4 and 10");
         EXPECT_EQ(Lines("ListBox1")[8], DefaultPIDLines()[8]);
@@ -115,6 +117,21 @@ TEST_F(WindowEditorsTest, PIDEditorRoundTrip) {
     Click("ButtonTabPID");
     EXPECT_EQ(MemoLines("Memo1").first(), "log(pO2) P  I  D  A");
     EXPECT_EQ(MemoLines("Memo1").size(), 1 + 200);
+}
+
+// A click on a new line, a click on the chosen line and a key moving the selection each load
+// the line once: the list signals both a row change and a click for the first.
+TEST_F(WindowEditorsTest, EachChoiceOfALineLoadsItOnce) {
+    for (const char* name : {"ListBox1", "ListBoxStepProgram"}) {
+        QSignalSpy loads(fCore.get(), &ExperimentCore::editsChanged);
+        ClickLine(name, 4);
+        EXPECT_EQ(loads.count(), 1) << name;
+        ClickLine(name, 4);
+        EXPECT_EQ(loads.count(), 2) << name;
+        QTest::keyClick(Find<QListWidget>(name), Qt::Key_Down);
+        EXPECT_EQ(loads.count(), 3) << name;
+        EXPECT_EQ(Find<QListWidget>(name)->currentRow(), 5) << name;
+    }
 }
 
 TEST_F(WindowEditorsTest, ShowingPIDTuningRebuildsTheCalibrationAndOtherPagesDoNot) {

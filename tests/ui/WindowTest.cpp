@@ -224,6 +224,18 @@ TEST_F(WindowTest, AKeyReleasedOnAModeButtonRunsTheHandlerAsItStands) {
     EXPECT_EQ(fCore->Table().Cell(rows, TProperty::Mode), "1");
 }
 
+TEST_F(WindowTest, StatusBarShowsItsDesignTextsBeforeTheFirstRefresh) {
+    ExperimentCore core(fFolder.path() + "/second", SimulatedExchangeFactory(fSim), fDialogs);
+    TfrmQuellix window(core, fDialogs);
+    auto* instruments = window.findChild<GlyphStatusPane*>("RzGlyphStatus1");
+    auto* temperature = window.findChild<GlyphStatusPane*>("RzGlyphStatus2");
+    ASSERT_TRUE(instruments && temperature);
+    EXPECT_EQ(instruments->Text(), "Invalid Instruments");
+    EXPECT_EQ(instruments->Glyph(), StatusGlyph::NotValid);
+    EXPECT_EQ(temperature->Text(), "Invalid temperature");
+    EXPECT_EQ(temperature->Glyph(), StatusGlyph::NotValid);
+}
+
 TEST_F(WindowTest, StatusBarTextsInPausedPIDStepAndPPS) {
     auto* instruments = Find<GlyphStatusPane>("RzGlyphStatus1");
     auto* temperature = Find<GlyphStatusPane>("RzGlyphStatus2");
