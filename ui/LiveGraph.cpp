@@ -43,11 +43,24 @@ void LiveGraph::Extend(RangeCache& cache, QCP::SignDomain domain, int from) cons
         }
     }
     cache.count = data->size();
-    if (cache.count > 0) {
-        cache.firstKey = data->constBegin()->key;
-        cache.lastKey = (data->constEnd() - 1)->key;
-        cache.lastValue = (data->constEnd() - 1)->value;
-    }
+    Remember(cache);
+}
+
+bool LiveGraph::OnlyAppendedSince(const RangeCache& cache) const {
+    const QSharedPointer<QCPGraphDataContainer> data = this->data();
+    if (cache.count == 0 || data->size() < cache.count) return false;
+    const auto last = data->constBegin() + (cache.count - 1);
+    return data->constBegin()->key == cache.firstKey && last->key == cache.lastKey &&
+           Same(last->value, cache.lastValue);
+}
+
+void LiveGraph::Remember(RangeCache& cache) const {
+    if (cache.count == 0) return;
+    const QSharedPointer<QCPGraphDataContainer> data = this->data();
+    const auto last = data->constBegin() + (cache.count - 1);
+    cache.firstKey = data->constBegin()->key;
+    cache.lastKey = last->key;
+    cache.lastValue = last->value;
 }
 
 QCPRange LiveGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
@@ -56,14 +69,7 @@ QCPRange LiveGraph::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain
     if (inKeyRange != QCPRange())
         return QCPGraph::getValueRange(foundRange, inSignDomain, inKeyRange);
     RangeCache& cache = fRanges[static_cast<std::size_t>(inSignDomain)];
-    const QSharedPointer<QCPGraphDataContainer> data = this->data();
-    const int count = data->size();
-    // Only appended since: the points the cache knows are still where they were.
-    const bool appended = cache.count > 0 && count >= cache.count &&
-                          data->constBegin()->key == cache.firstKey &&
-                          (data->constBegin() + (cache.count - 1))->key == cache.lastKey &&
-                          Same((data->constBegin() + (cache.count - 1))->value, cache.lastValue);
-    if (appended) {
+    if (OnlyAppendedSince(cache)) {
         Extend(cache, inSignDomain, cache.count);
     } else {
         cache = RangeCache{};
@@ -131,10 +137,7 @@ void LiveGraph::UpdateReduced() {
     const QSharedPointer<QCPGraphDataContainer> data = this->data();
     const auto at = [&data](int i) { return data->constBegin() + i; };
     RangeCache& from = fReducedFrom;
-    const bool appended = from.count > 0 && data->size() >= from.count &&
-                          at(0)->key == from.firstKey && at(from.count - 1)->key == from.lastKey &&
-                          Same(at(from.count - 1)->value, from.lastValue);
-    if (!appended) {
+    if (!OnlyAppendedSince(from)) {
         fRuns.clear();
         from = RangeCache{};
     }
@@ -159,11 +162,7 @@ void LiveGraph::UpdateReduced() {
         for (std::size_t k = 0; k < kept.size(); ++k)
             if (k == 0 || kept[k] != kept[k - 1]) fRuns.push_back(*at(kept[k]));
     }
-    if (from.count > 0) {
-        from.firstKey = at(0)->key;
-        from.lastKey = at(from.count - 1)->key;
-        from.lastValue = at(from.count - 1)->value;
-    }
+    Remember(from);
 }
 
 void LiveGraph::draw(QCPPainter* painter) {

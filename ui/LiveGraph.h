@@ -37,7 +37,8 @@ protected:
     void draw(QCPPainter* painter) override;
 
 private:
-    // The range of the values of the first `count` points, for one sign domain.
+    // The range of the values of the first `count` points, for one sign domain, with what
+    // shows whether those points are still where they were.
     struct RangeCache {
         int count = 0;
         double firstKey = 0;
@@ -47,6 +48,10 @@ private:
         QCPRange range;
     };
     void Extend(RangeCache& cache, QCP::SignDomain domain, int from) const;
+    // Whether points were only appended since the cache was taken.
+    bool OnlyAppendedSince(const RangeCache& cache) const;
+    // Notes the first and the last of the cache's points.
+    void Remember(RangeCache& cache) const;
     static constexpr int kBucket = 32;
     // Whether the points in view crowd each pixel column with whole runs.
     bool Crowded() const;
