@@ -136,7 +136,7 @@ std::size_t ScpiCall::Choice(std::size_t i, std::initializer_list<std::string_vi
 }
 
 std::size_t ScpiCall::StringChoice(std::size_t i,
-                                   std::initializer_list<std::string_view> choices) const {
+                                   const std::vector<std::string_view>& choices) const {
     const ScpiParameter& p = At(i);
     if (p.kind != ScpiParameter::Kind::String) throw ScpiError{kScpiDataTypeError};
     const std::vector<std::string> tokens = Tokens(p.text);

@@ -46,7 +46,7 @@ public:
     // Character data matched against choices like "VOLTage", "FRONt"; the index of the match.
     std::size_t Choice(std::size_t i, std::initializer_list<std::string_view> choices) const;
     // String data matched against choices like "VOLTage[:DC]", "RESistance".
-    std::size_t StringChoice(std::size_t i, std::initializer_list<std::string_view> choices) const;
+    std::size_t StringChoice(std::size_t i, const std::vector<std::string_view>& choices) const;
     const std::vector<int>& Channels(std::size_t i) const;
     // For a query with an optional MIN/MAX/DEF parameter: which one (0 none, 1, 2, 3).
     int Limit() const;

@@ -5,7 +5,6 @@
 #include "sim/RangeSelection.h"
 #include "sim/ScpiErrors.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace quellix::sim {
@@ -230,27 +229,12 @@ void SimMultimeter::AddCommands() {
     std::vector<std::string_view> patterns;
     for (int f = 0; f < kFunctionCount; ++f)
         patterns.push_back(kInfo[f].pattern);
-    auto choose = [patterns](const ScpiCall& c) {
-        c.ExpectCount(1, 1);
-        const ScpiParameter& p = c.At(0);
-        if (p.kind != ScpiParameter::Kind::String) throw ScpiError{kScpiDataTypeError};
-        std::vector<std::string> tokens;
-        std::string token;
-        for (char ch : p.text) {
-            if (ch == ':') {
-                if (!token.empty() || !tokens.empty()) tokens.push_back(token);
-                token.clear();
-            } else {
-                token += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            }
-        }
-        tokens.push_back(token);
-        for (std::size_t i = 0; i < patterns.size(); ++i)
-            if (ScpiPattern(patterns[i]).Matches(tokens)) return static_cast<int>(i);
-        throw ScpiError{kScpiIllegalParameterValue};
-    };
     fTree.Add(
-        "[:SENSe#]:FUNCtion", [this, choose](const ScpiCall& c) { SetFunction(choose(c)); },
+        "[:SENSe#]:FUNCtion",
+        [this, patterns](const ScpiCall& c) {
+            c.ExpectCount(1, 1);
+            SetFunction(static_cast<int>(c.StringChoice(0, patterns)));
+        },
         [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
             return std::string(kInfo[fS.function].name);
