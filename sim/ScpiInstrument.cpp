@@ -12,15 +12,6 @@ namespace {
 constexpr int kOperationComplete = 1;
 constexpr int kPowerOn = 128;
 
-std::string ShortForm(std::string_view choice) {
-    std::string s;
-    for (char c : choice)
-        if (std::isupper(static_cast<unsigned char>(c)) ||
-            std::isdigit(static_cast<unsigned char>(c)))
-            s += c;
-    return s;
-}
-
 std::string ErrorEntry(int code) {
     return std::to_string(code) + ",\"" + ScpiErrorText(code) + "\"";
 }
@@ -462,7 +453,7 @@ void ScpiInstrument::AddChoice(std::string_view pattern, int* field,
         pattern, [=](const ScpiCall& c) { *field = static_cast<int>(MatchChoice(c, choices)); },
         [=](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return ShortForm(choices[static_cast<std::size_t>(*field)]);
+            return ScpiShortForm(choices[static_cast<std::size_t>(*field)]);
         });
 }
 

@@ -5,7 +5,6 @@
 #include "sim/ScpiErrors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -462,18 +461,12 @@ void SimSourceMeter::AddTriggerCommands() {
                 c.ExpectCount(1, names.size() - 1);
                 std::string list;
                 for (std::size_t i = 0; i < c.Count(); ++i) {
-                    const ScpiParameter& p = c.At(i);
-                    if (p.kind != ScpiParameter::Kind::Character)
+                    // Anything but a name is an illegal value here, not a type error.
+                    if (c.At(i).kind != ScpiParameter::Kind::Character)
                         throw ScpiError{kScpiIllegalParameterValue};
-                    std::size_t n = 0;
-                    while (n < names.size() && !ScpiPattern(names[n]).Matches({p.text}))
-                        ++n;
-                    if (n == names.size()) throw ScpiError{kScpiIllegalParameterValue};
+                    const std::size_t n = c.Choice(i, names);
                     if (n == 0 && c.Count() > 1) throw ScpiError{kScpiIllegalParameterValue};
-                    std::string shortName;
-                    for (char ch : names[n])
-                        if (std::isupper(static_cast<unsigned char>(ch))) shortName += ch;
-                    list += (list.empty() ? "" : ",") + shortName;
+                    list += (list.empty() ? "" : ",") + ScpiShortForm(names[n]);
                 }
                 *field = list;
             },
