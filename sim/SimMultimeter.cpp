@@ -461,11 +461,16 @@ double SimMultimeter::ChannelOhms(double noiseScale) {
     return kOverflow;
 }
 
+// The counters (period, frequency) gate over their aperture instead: none.
+double SimMultimeter::IntegrationNplc(int f) const {
+    if (kInfo[f].integrates) return fS.nplc[f];
+    if (f == kDiode) return kDiodeNplc;
+    if (f == kContinuity) return kContinuityNplc;
+    return 0;
+}
+
 double SimMultimeter::Signal(int f) {
-    const double nplc = kInfo[f].integrates ? fS.nplc[f]
-                        : f == kDiode       ? kDiodeNplc
-                                            : kContinuityNplc;
-    double noise = IntegrationNoiseFactor(nplc, fNoiseNplc);
+    double noise = IntegrationNoiseFactor(IntegrationNplc(f), fNoiseNplc);
     if (kInfo[f].integrates && fS.averaging[f]) noise /= std::sqrt(fS.averageCount[f]);
     switch (f) {
     case kVoltDC:
@@ -509,15 +514,11 @@ double SimMultimeter::Signal(int f) {
 
 std::string SimMultimeter::Measure() {
     const int f = fS.function;
-    const double nplc = kInfo[f].integrates ? fS.nplc[f]
-                        : f == kDiode       ? kDiodeNplc
-                        : f == kContinuity  ? kContinuityNplc
-                                            : 0;
     const bool repeat = kInfo[f].integrates && fS.averaging[f] && fAverageControl[f] == 1;
-    const double integration =
-        (f == kPeriod || f == kFrequency)
-            ? fAperture[f]
-            : nplc / fLineHz * (fS.autoZero ? 2 : 1) * (repeat ? fS.averageCount[f] : 1);
+    const double integration = (f == kPeriod || f == kFrequency)
+                                   ? fAperture[f]
+                                   : IntegrationNplc(f) / fLineHz * (fS.autoZero ? 2 : 1) *
+                                         (repeat ? fS.averageCount[f] : 1);
     std::string text;
     const int count = fTriggerCount * fSampleCount;
     for (int i = 0; i < count; ++i) {
