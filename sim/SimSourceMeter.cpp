@@ -36,6 +36,18 @@ constexpr int kDefaultRange[] = {2, 2, 4};
 
 constexpr const char* kFunctions[] = {"VOLTage[:DC]", "CURRent[:DC]", "RESistance"};
 constexpr const char* kFunctionNames[] = {"\"VOLT:DC\"", "\"CURR:DC\"", "\"RES\""};
+using Snapshot = SimSourceMeter::SettingsSnapshot;
+// Whether each measure function is on.
+constexpr bool Snapshot::*kSensed[] = {&Snapshot::senseVoltage, &Snapshot::senseCurrent,
+                                       &Snapshot::senseResistance};
+
+// The names of the measure functions on (or off), as the function queries answer them.
+std::string FunctionList(const Snapshot& s, bool on) {
+    std::string list;
+    for (int f = 0; f < 3; ++f)
+        if (s.*kSensed[f] == on) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[f]);
+    return list.empty() ? std::string("\"\"") : list;
+}
 
 } // namespace
 
@@ -385,10 +397,7 @@ void SimSourceMeter::AddSenseCommands() {
     AddInteger("[:SENSe#]:AVERage:COUNt", &fS.filterCount, 1, 100, 10);
     AddBool("[:SENSe#]:FUNCtion:CONCurrent", &fS.concurrent);
 
-    auto functionFlag = [this](std::size_t i) -> bool& {
-        return i == 0 ? fS.senseVoltage : i == 1 ? fS.senseCurrent : fS.senseResistance;
-    };
-    auto switchFunctions = [this, functionFlag](const ScpiCall& c, bool on) {
+    auto switchFunctions = [this](const ScpiCall& c, bool on) {
         c.ExpectCount(1, 3);
         std::vector<std::size_t> chosen;
         for (std::size_t i = 0; i < c.Count(); ++i)
@@ -398,28 +407,21 @@ void SimSourceMeter::AddSenseCommands() {
             fS.senseVoltage = fS.senseCurrent = fS.senseResistance = false;
         }
         for (std::size_t i : chosen)
-            functionFlag(i) = on;
-    };
-    auto functionList = [this](bool on) {
-        std::string list;
-        const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-        for (int i = 0; i < 3; ++i)
-            if (flags[i] == on) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[i]);
-        return list.empty() ? std::string("\"\"") : list;
+            fS.*kSensed[i] = on;
     };
     fTree.Add(
         "[:SENSe#]:FUNCtion[:ON]",
         [switchFunctions](const ScpiCall& c) { switchFunctions(c, true); },
-        [functionList](const ScpiCall& c) {
+        [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return functionList(true);
+            return FunctionList(fS, true);
         });
     fTree.Add(
         "[:SENSe#]:FUNCtion:OFF",
         [switchFunctions](const ScpiCall& c) { switchFunctions(c, false); },
-        [functionList](const ScpiCall& c) {
+        [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return functionList(false);
+            return FunctionList(fS, false);
         });
     fTree.Add(
         "[:SENSe#]:FUNCtion[:ON]:ALL",
@@ -525,11 +527,7 @@ void SimSourceMeter::AddMeasureCommands() {
     });
     fTree.Add(":CONFigure", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        std::string list;
-        const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-        for (int i = 0; i < 3; ++i)
-            if (flags[i]) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[i]);
-        return list.empty() ? std::string("\"\"") : list;
+        return FunctionList(fS, true);
     });
 }
 
@@ -550,11 +548,10 @@ void SimSourceMeter::Configure(int function) {
 }
 
 bool SimSourceMeter::Measured(int function) const {
-    const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-    if (fS.concurrent) return flags[function];
+    if (fS.concurrent) return fS.*kSensed[function];
     // One function at a time: the first that is on.
     for (int f = 0; f < 3; ++f)
-        if (flags[f]) return f == function;
+        if (fS.*kSensed[f]) return f == function;
     return false;
 }
 
