@@ -253,7 +253,6 @@ void SimMultimeter::AddCommands() {
                       c.ExpectCount(0, 0);
                       Configure(f);
                       fLastText = Measure();
-                      fHaveReading = true;
                       return Reading(fLastText);
                   });
     }
@@ -351,17 +350,13 @@ void SimMultimeter::AddCommands() {
             c.ExpectCount(0, 0);
             if (fS.continuous) throw ScpiError{kScpiInitIgnored};
             fLastText = Measure();
-            fHaveReading = true;
         },
         nullptr);
     fTree.Add(
         ":ABORt", [](const ScpiCall& c) { c.ExpectCount(0, 0); }, nullptr);
     fTree.Add(":FETCh", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        if (fS.continuous) { // measuring all the time: the latest reading
-            fLastText = Measure();
-            fHaveReading = true;
-        }
+        if (fS.continuous) fLastText = Measure(); // measuring all the time: the latest reading
         if (!fHaveReading) throw ScpiError{kScpiDataStale};
         return Reading(fLastText);
     });
@@ -371,7 +366,6 @@ void SimMultimeter::AddCommands() {
         c.ExpectCount(0, 0);
         if (fS.continuous) PushError(kScpiInitIgnored);
         fLastText = Measure();
-        fHaveReading = true;
         return Reading(fLastText);
     });
 }
@@ -544,6 +538,7 @@ std::string SimMultimeter::Measure() {
         StoreInBuffer(reading);
         text += (text.empty() ? "" : ",") + reading;
     }
+    fHaveReading = true;
     return text;
 }
 
