@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kOperationComplete = 1;
 constexpr int kPowerOn = 128;
+constexpr int kBufferFull = 512; // in the measurement event register of both instruments
 
 std::string ErrorEntry(int code) {
     return std::to_string(code) + ",\"" + ScpiErrorText(code) + "\"";
@@ -169,7 +170,7 @@ void ScpiInstrument::StoreInBuffer(const std::string& reading) {
     fBuffer.push_back(reading);
     if (static_cast<int>(fBuffer.size()) >= fBufferPoints) {
         fBufferControl = 0; // a full buffer stores no more
-        SetMeasurementEvent(BufferFullBit());
+        SetMeasurementEvent(kBufferFull);
     }
 }
 

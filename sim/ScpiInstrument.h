@@ -74,7 +74,6 @@ protected:
     // Stores a reading in the buffer while it is fed; the buffer-full event when it fills.
     void StoreInBuffer(const std::string& reading);
     const std::vector<std::string>& BufferReadings() const { return fBuffer; }
-    void ClearBuffer() { fBuffer.clear(); }
     // Measurement event register bits (their places differ between the instruments).
     void SetMeasurementEvent(int bits) { fMeasurementEvent |= bits; }
 
@@ -89,7 +88,6 @@ private:
     virtual void PresetState() { ResetState(); } // :SYSTem:PRESet
     virtual void PowerOnState() { ResetState(); }
     virtual void AfterCommand() {}
-    virtual int BufferFullBit() const { return 512; }
     virtual std::string OverflowReading(const std::string& normal) const = 0;
     virtual std::string ExtraFieldReading(const std::string& normal) const = 0;
     void AddCommonCommands();
