@@ -163,8 +163,7 @@ bool Simulator::Control(std::string_view command, std::string& answer) {
     if (what == "back") {
         std::string error;
         if (!Reconnect(which, &error)) return fail(error);
-        return ok(name + ": back on " +
-                  (which == Instrument::SourceMeter ? SourceMeterPort() : MultimeterPort()));
+        return ok(name + ": back on " + Port(which));
     }
     if (what == "power-cycle" || what == "powercycle") {
         const bool drop = w.size() >= 3 && w[2] == "drop";

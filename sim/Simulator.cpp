@@ -70,17 +70,9 @@ void Simulator::Stop() {
 #endif
 }
 
-std::string Simulator::SourceMeterPort() const {
+std::string Simulator::Port([[maybe_unused]] Instrument which) const {
 #if QUELLIX_HAVE_PTY
-    return fSourceMeterLine->PortName();
-#else
-    return {};
-#endif
-}
-
-std::string Simulator::MultimeterPort() const {
-#if QUELLIX_HAVE_PTY
-    return fMultimeterLine->PortName();
+    return Line(which).PortName();
 #else
     return {};
 #endif
@@ -144,7 +136,7 @@ void Simulator::ClearFaults() {
 
 std::string Simulator::LineState([[maybe_unused]] Instrument which) const {
 #if QUELLIX_HAVE_PTY
-    const PtyServer& line = which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
+    const PtyServer& line = Line(which);
     return (line.Connected() ? "" : " (gone)") + std::string(line.Echo() ? ", echo" : "") +
            (line.Stalled() ? ", stalled" : "");
 #else

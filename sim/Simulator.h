@@ -35,8 +35,9 @@ public:
     static bool HasLines();
 
     // The port names to give the program (link paths where set); empty without lines.
-    std::string SourceMeterPort() const;
-    std::string MultimeterPort() const;
+    std::string SourceMeterPort() const { return Port(Instrument::SourceMeter); }
+    std::string MultimeterPort() const { return Port(Instrument::Multimeter); }
+    std::string Port(Instrument which) const;
 
     SimClock& Clock() { return *fClock; }
     SimCell& Cell() { return *fCell; }
@@ -45,6 +46,9 @@ public:
 #if QUELLIX_HAVE_PTY
     // The line of an instrument.
     PtyServer& Line(Instrument which) {
+        return which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
+    }
+    const PtyServer& Line(Instrument which) const {
         return which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
     }
 #endif
