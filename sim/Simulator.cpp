@@ -123,15 +123,21 @@ void Simulator::PowerCycle(Instrument which, [[maybe_unused]] bool dropPort) {
 }
 
 void Simulator::ClearFaults() {
-    for (Instrument which : {Instrument::SourceMeter, Instrument::Multimeter}) {
-        Device(which).SetReplyFault(SimFault::None);
+    for (Instrument which : {Instrument::SourceMeter, Instrument::Multimeter})
+        ClearFaults(which);
+}
+
+bool Simulator::ClearFaults(Instrument which, [[maybe_unused]] std::string* error) {
+    Device(which).SetReplyFault(SimFault::None);
+    if (which == Instrument::Multimeter) fMultimeter->SetFrontInputs(false);
 #if QUELLIX_HAVE_PTY
-        Line(which).SetEcho(false);
-        Line(which).Reconnect(nullptr);
-        Line(which).SetStalled(false);
+    Line(which).SetEcho(false);
+    const bool back = Line(which).Reconnect(error);
+    Line(which).SetStalled(false);
+    return back;
+#else
+    return true;
 #endif
-    }
-    fMultimeter->SetFrontInputs(false);
 }
 
 std::string Simulator::LineState([[maybe_unused]] Instrument which) const {

@@ -67,8 +67,10 @@ public:
     // its power-on defaults (the SourceMeter's output off). With `dropPort` its port also
     // disappears for that time, as a USB serial adapter powered by the instrument does.
     void PowerCycle(Instrument which, bool dropPort = false);
-    // No fault left on either instrument.
+    // No fault left on either instrument, or on one: false with the reason when its port
+    // cannot come back (the other faults are cleared all the same).
     void ClearFaults();
+    bool ClearFaults(Instrument which, std::string* error = nullptr);
 
     SimParameters Parameters() const;
     // Changes a parameter while running; the baud rates, seed and clock only take effect at start.
