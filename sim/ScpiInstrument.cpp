@@ -62,12 +62,9 @@ void ScpiInstrument::AddCommonCommands() {
     });
     fTree.Add(":SYSTem:ERRor:CODE[:NEXT]", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        if (fErrors.empty()) return std::string("0");
-        const int code = fErrors.front();
-        fErrors.pop_front();
-        return std::to_string(code);
+        return std::to_string(PopError());
     });
-    for (const char* clear : {":SYSTem:ERRor:CLEar", ":SYSTem:CLEar"})
+    for (const char* clear : {":SYSTem:ERRor:CLEar", ":SYSTem:CLEar", ":STATus:QUEue:CLEar"})
         fTree.Add(
             clear,
             [this](const ScpiCall& c) {
@@ -107,13 +104,6 @@ void ScpiInstrument::AddStatusCommands() {
         c.ExpectCount(0, 0);
         return NextError();
     });
-    fTree.Add(
-        ":STATus:QUEue:CLEar",
-        [this](const ScpiCall& c) {
-            c.ExpectCount(0, 0);
-            fErrors.clear();
-        },
-        nullptr);
     struct Register {
         const char* name;
         int* event;
@@ -185,11 +175,15 @@ int ScpiInstrument::StatusByte() const {
     return stb;
 }
 
-std::string ScpiInstrument::NextError() {
-    if (fErrors.empty()) return ErrorEntry(0);
+int ScpiInstrument::PopError() {
+    if (fErrors.empty()) return 0;
     const int code = fErrors.front();
     fErrors.pop_front();
-    return ErrorEntry(code);
+    return code;
+}
+
+std::string ScpiInstrument::NextError() {
+    return ErrorEntry(PopError());
 }
 
 void ScpiInstrument::RunCommon(const ScpiUnit& unit, std::vector<std::string>& replies) {

@@ -94,6 +94,8 @@ private:
     void AddStatusCommands();
     void RunCommon(const ScpiUnit& unit, std::vector<std::string>& replies);
     int StatusByte() const;
+    // The oldest error's code, taken off the queue; 0 when there is none.
+    int PopError();
     std::string NextError();
     // Uses up one faulty reply when the fault applies (wire faults to any reply, reading
     // faults to readings); the fault this reply gets.
