@@ -1,5 +1,7 @@
 #include "sim/MeterThermocouples.h"
 
+#include "sim/Polynomial.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -34,13 +36,6 @@ constexpr std::array<double, 9> kTHigh = {
     0.000000000000E+00,  0.387481063640E-01,  0.332922278800E-04,
     0.206182434040E-06,  -0.218822568460E-08, 0.109968809280E-10,
     -0.308157587720E-13, 0.454791352900E-16,  -0.275129016730E-19};
-
-template <std::size_t N> double Horner(const std::array<double, N>& c, double t) {
-    double sum = 0;
-    for (std::size_t i = N; i-- > 0;)
-        sum = sum * t + c[i];
-    return sum;
-}
 
 std::pair<double, double> MeasuringRange(MeterThermocouple type) {
     switch (type) {

@@ -32,6 +32,15 @@ std::vector<std::string> Tokens(std::string_view text) {
 
 } // namespace
 
+std::string ScpiShortForm(std::string_view mnemonic) {
+    std::string s;
+    for (char c : mnemonic)
+        if (std::isupper(static_cast<unsigned char>(c)) ||
+            std::isdigit(static_cast<unsigned char>(c)))
+            s += c;
+    return s;
+}
+
 ScpiPattern::ScpiPattern(std::string_view pattern) {
     std::size_t i = 0;
     while (i < pattern.size()) {
@@ -55,10 +64,7 @@ ScpiPattern::ScpiPattern(std::string_view pattern) {
             node.suffix = true;
             word.remove_suffix(1);
         }
-        for (char c : word)
-            if (std::isupper(static_cast<unsigned char>(c)) ||
-                std::isdigit(static_cast<unsigned char>(c)))
-                node.shortForm += c;
+        node.shortForm = ScpiShortForm(word);
         node.longForm = Upper(word);
         fNodes.push_back(std::move(node));
     }
@@ -121,7 +127,7 @@ bool ScpiCall::Bool(std::size_t i) const {
     throw ScpiError{kScpiDataTypeError};
 }
 
-std::size_t ScpiCall::Choice(std::size_t i, std::initializer_list<std::string_view> choices) const {
+std::size_t ScpiCall::Choice(std::size_t i, const std::vector<std::string_view>& choices) const {
     const ScpiParameter& p = At(i);
     using K = ScpiParameter::Kind;
     if (p.kind == K::Numeric) throw ScpiError{kScpiNumericDataNotAllowed};
@@ -136,7 +142,7 @@ std::size_t ScpiCall::Choice(std::size_t i, std::initializer_list<std::string_vi
 }
 
 std::size_t ScpiCall::StringChoice(std::size_t i,
-                                   std::initializer_list<std::string_view> choices) const {
+                                   const std::vector<std::string_view>& choices) const {
     const ScpiParameter& p = At(i);
     if (p.kind != ScpiParameter::Kind::String) throw ScpiError{kScpiDataTypeError};
     const std::vector<std::string> tokens = Tokens(p.text);

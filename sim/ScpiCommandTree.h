@@ -3,7 +3,6 @@
 #include "sim/ScpiParser.h"
 
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +28,9 @@ private:
     std::vector<Node> fNodes;
 };
 
+// The short form of a mnemonic such as "VOLTage" or "CALCulate2": "VOLT", "CALC2".
+std::string ScpiShortForm(std::string_view mnemonic);
+
 // The parameters of one command as its handler sees them. Every accessor raises ScpiError
 // with the instruments' code when the parameter is missing or of the wrong kind.
 class ScpiCall {
@@ -44,9 +46,9 @@ public:
     // ON, OFF or a number (non-zero is on).
     bool Bool(std::size_t i) const;
     // Character data matched against choices like "VOLTage", "FRONt"; the index of the match.
-    std::size_t Choice(std::size_t i, std::initializer_list<std::string_view> choices) const;
+    std::size_t Choice(std::size_t i, const std::vector<std::string_view>& choices) const;
     // String data matched against choices like "VOLTage[:DC]", "RESistance".
-    std::size_t StringChoice(std::size_t i, std::initializer_list<std::string_view> choices) const;
+    std::size_t StringChoice(std::size_t i, const std::vector<std::string_view>& choices) const;
     const std::vector<int>& Channels(std::size_t i) const;
     // For a query with an optional MIN/MAX/DEF parameter: which one (0 none, 1, 2, 3).
     int Limit() const;

@@ -11,15 +11,7 @@ namespace {
 
 constexpr int kOperationComplete = 1;
 constexpr int kPowerOn = 128;
-
-std::string ShortForm(std::string_view choice) {
-    std::string s;
-    for (char c : choice)
-        if (std::isupper(static_cast<unsigned char>(c)) ||
-            std::isdigit(static_cast<unsigned char>(c)))
-            s += c;
-    return s;
-}
+constexpr int kBufferFull = 512; // in the measurement event register of both instruments
 
 std::string ErrorEntry(int code) {
     return std::to_string(code) + ",\"" + ScpiErrorText(code) + "\"";
@@ -70,12 +62,9 @@ void ScpiInstrument::AddCommonCommands() {
     });
     fTree.Add(":SYSTem:ERRor:CODE[:NEXT]", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        if (fErrors.empty()) return std::string("0");
-        const int code = fErrors.front();
-        fErrors.pop_front();
-        return std::to_string(code);
+        return std::to_string(PopError());
     });
-    for (const char* clear : {":SYSTem:ERRor:CLEar", ":SYSTem:CLEar"})
+    for (const char* clear : {":SYSTem:ERRor:CLEar", ":SYSTem:CLEar", ":STATus:QUEue:CLEar"})
         fTree.Add(
             clear,
             [this](const ScpiCall& c) {
@@ -115,13 +104,6 @@ void ScpiInstrument::AddStatusCommands() {
         c.ExpectCount(0, 0);
         return NextError();
     });
-    fTree.Add(
-        ":STATus:QUEue:CLEar",
-        [this](const ScpiCall& c) {
-            c.ExpectCount(0, 0);
-            fErrors.clear();
-        },
-        nullptr);
     struct Register {
         const char* name;
         int* event;
@@ -178,7 +160,7 @@ void ScpiInstrument::StoreInBuffer(const std::string& reading) {
     fBuffer.push_back(reading);
     if (static_cast<int>(fBuffer.size()) >= fBufferPoints) {
         fBufferControl = 0; // a full buffer stores no more
-        SetMeasurementEvent(BufferFullBit());
+        SetMeasurementEvent(kBufferFull);
     }
 }
 
@@ -193,11 +175,15 @@ int ScpiInstrument::StatusByte() const {
     return stb;
 }
 
-std::string ScpiInstrument::NextError() {
-    if (fErrors.empty()) return ErrorEntry(0);
+int ScpiInstrument::PopError() {
+    if (fErrors.empty()) return 0;
     const int code = fErrors.front();
     fErrors.pop_front();
-    return ErrorEntry(code);
+    return code;
+}
+
+std::string ScpiInstrument::NextError() {
+    return ErrorEntry(PopError());
 }
 
 void ScpiInstrument::RunCommon(const ScpiUnit& unit, std::vector<std::string>& replies) {
@@ -462,7 +448,7 @@ void ScpiInstrument::AddChoice(std::string_view pattern, int* field,
         pattern, [=](const ScpiCall& c) { *field = static_cast<int>(MatchChoice(c, choices)); },
         [=](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return ShortForm(choices[static_cast<std::size_t>(*field)]);
+            return ScpiShortForm(choices[static_cast<std::size_t>(*field)]);
         });
 }
 

@@ -74,7 +74,6 @@ protected:
     // Stores a reading in the buffer while it is fed; the buffer-full event when it fills.
     void StoreInBuffer(const std::string& reading);
     const std::vector<std::string>& BufferReadings() const { return fBuffer; }
-    void ClearBuffer() { fBuffer.clear(); }
     // Measurement event register bits (their places differ between the instruments).
     void SetMeasurementEvent(int bits) { fMeasurementEvent |= bits; }
 
@@ -89,13 +88,14 @@ private:
     virtual void PresetState() { ResetState(); } // :SYSTem:PRESet
     virtual void PowerOnState() { ResetState(); }
     virtual void AfterCommand() {}
-    virtual int BufferFullBit() const { return 512; }
     virtual std::string OverflowReading(const std::string& normal) const = 0;
     virtual std::string ExtraFieldReading(const std::string& normal) const = 0;
     void AddCommonCommands();
     void AddStatusCommands();
     void RunCommon(const ScpiUnit& unit, std::vector<std::string>& replies);
     int StatusByte() const;
+    // The oldest error's code, taken off the queue; 0 when there is none.
+    int PopError();
     std::string NextError();
     // Uses up one faulty reply when the fault applies (wire faults to any reply, reading
     // faults to readings); the fault this reply gets.

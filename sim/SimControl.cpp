@@ -138,12 +138,8 @@ bool Simulator::Control(std::string_view command, std::string& answer) {
     const std::string& what = w[1];
 
     if (what == "clear" || what == "none") {
-        Device(which).SetReplyFault(SimFault::None);
-        SetEcho(which, false);
-        if (which == Instrument::Multimeter) fMultimeter->SetFrontInputs(false);
         std::string error;
-        if (HasLines() && !Reconnect(which, &error)) return fail(error);
-        SetStalled(which, false);
+        if (!ClearFaults(which, &error)) return fail(error);
         return ok(name + ": no faults");
     }
     if (what == "echo") {
@@ -163,8 +159,7 @@ bool Simulator::Control(std::string_view command, std::string& answer) {
     if (what == "back") {
         std::string error;
         if (!Reconnect(which, &error)) return fail(error);
-        return ok(name + ": back on " +
-                  (which == Instrument::SourceMeter ? SourceMeterPort() : MultimeterPort()));
+        return ok(name + ": back on " + Port(which));
     }
     if (what == "power-cycle" || what == "powercycle") {
         const bool drop = w.size() >= 3 && w[2] == "drop";

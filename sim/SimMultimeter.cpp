@@ -5,7 +5,6 @@
 #include "sim/RangeSelection.h"
 #include "sim/ScpiErrors.h"
 
-#include <cctype>
 #include <cmath>
 
 namespace quellix::sim {
@@ -230,27 +229,12 @@ void SimMultimeter::AddCommands() {
     std::vector<std::string_view> patterns;
     for (int f = 0; f < kFunctionCount; ++f)
         patterns.push_back(kInfo[f].pattern);
-    auto choose = [patterns](const ScpiCall& c) {
-        c.ExpectCount(1, 1);
-        const ScpiParameter& p = c.At(0);
-        if (p.kind != ScpiParameter::Kind::String) throw ScpiError{kScpiDataTypeError};
-        std::vector<std::string> tokens;
-        std::string token;
-        for (char ch : p.text) {
-            if (ch == ':') {
-                if (!token.empty() || !tokens.empty()) tokens.push_back(token);
-                token.clear();
-            } else {
-                token += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            }
-        }
-        tokens.push_back(token);
-        for (std::size_t i = 0; i < patterns.size(); ++i)
-            if (ScpiPattern(patterns[i]).Matches(tokens)) return static_cast<int>(i);
-        throw ScpiError{kScpiIllegalParameterValue};
-    };
     fTree.Add(
-        "[:SENSe#]:FUNCtion", [this, choose](const ScpiCall& c) { SetFunction(choose(c)); },
+        "[:SENSe#]:FUNCtion",
+        [this, patterns](const ScpiCall& c) {
+            c.ExpectCount(1, 1);
+            SetFunction(static_cast<int>(c.StringChoice(0, patterns)));
+        },
         [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
             return std::string(kInfo[fS.function].name);
@@ -269,7 +253,6 @@ void SimMultimeter::AddCommands() {
                       c.ExpectCount(0, 0);
                       Configure(f);
                       fLastText = Measure();
-                      fHaveReading = true;
                       return Reading(fLastText);
                   });
     }
@@ -367,17 +350,13 @@ void SimMultimeter::AddCommands() {
             c.ExpectCount(0, 0);
             if (fS.continuous) throw ScpiError{kScpiInitIgnored};
             fLastText = Measure();
-            fHaveReading = true;
         },
         nullptr);
     fTree.Add(
         ":ABORt", [](const ScpiCall& c) { c.ExpectCount(0, 0); }, nullptr);
     fTree.Add(":FETCh", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        if (fS.continuous) { // measuring all the time: the latest reading
-            fLastText = Measure();
-            fHaveReading = true;
-        }
+        if (fS.continuous) fLastText = Measure(); // measuring all the time: the latest reading
         if (!fHaveReading) throw ScpiError{kScpiDataStale};
         return Reading(fLastText);
     });
@@ -387,7 +366,6 @@ void SimMultimeter::AddCommands() {
         c.ExpectCount(0, 0);
         if (fS.continuous) PushError(kScpiInitIgnored);
         fLastText = Measure();
-        fHaveReading = true;
         return Reading(fLastText);
     });
 }
@@ -477,11 +455,16 @@ double SimMultimeter::ChannelOhms(double noiseScale) {
     return kOverflow;
 }
 
+// The counters (period, frequency) gate over their aperture instead: none.
+double SimMultimeter::IntegrationNplc(int f) const {
+    if (kInfo[f].integrates) return fS.nplc[f];
+    if (f == kDiode) return kDiodeNplc;
+    if (f == kContinuity) return kContinuityNplc;
+    return 0;
+}
+
 double SimMultimeter::Signal(int f) {
-    const double nplc = kInfo[f].integrates ? fS.nplc[f]
-                        : f == kDiode       ? kDiodeNplc
-                                            : kContinuityNplc;
-    double noise = IntegrationNoiseFactor(nplc, fNoiseNplc);
+    double noise = IntegrationNoiseFactor(IntegrationNplc(f), fNoiseNplc);
     if (kInfo[f].integrates && fS.averaging[f]) noise /= std::sqrt(fS.averageCount[f]);
     switch (f) {
     case kVoltDC:
@@ -525,15 +508,11 @@ double SimMultimeter::Signal(int f) {
 
 std::string SimMultimeter::Measure() {
     const int f = fS.function;
-    const double nplc = kInfo[f].integrates ? fS.nplc[f]
-                        : f == kDiode       ? kDiodeNplc
-                        : f == kContinuity  ? kContinuityNplc
-                                            : 0;
     const bool repeat = kInfo[f].integrates && fS.averaging[f] && fAverageControl[f] == 1;
-    const double integration =
-        (f == kPeriod || f == kFrequency)
-            ? fAperture[f]
-            : nplc / fLineHz * (fS.autoZero ? 2 : 1) * (repeat ? fS.averageCount[f] : 1);
+    const double integration = (f == kPeriod || f == kFrequency)
+                                   ? fAperture[f]
+                                   : IntegrationNplc(f) / fLineHz * (fS.autoZero ? 2 : 1) *
+                                         (repeat ? fS.averageCount[f] : 1);
     std::string text;
     const int count = fTriggerCount * fSampleCount;
     for (int i = 0; i < count; ++i) {
@@ -559,6 +538,7 @@ std::string SimMultimeter::Measure() {
         StoreInBuffer(reading);
         text += (text.empty() ? "" : ",") + reading;
     }
+    fHaveReading = true;
     return text;
 }
 

@@ -66,6 +66,8 @@ private:
     void Configure(int function);
     void CloseChannel(int channel);
     std::string Measure();
+    // The integration time of a function in power-line cycles.
+    double IntegrationNplc(int function) const;
     // The function's value on the closed channel; kOverflow where it has none.
     double Signal(int function);
     double ChannelVolts(double noiseScale);

@@ -5,7 +5,6 @@
 #include "sim/ScpiErrors.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,11 +31,21 @@ const std::vector<double> kCurrentRanges = {1.05e-6, 1.05e-5, 1.05e-4, 1.05e-3,
                                             1.05e-2, 0.105,   1.05};
 const std::vector<double> kResistanceRanges = {21, 210, 2.1e3, 2.1e4, 2.1e5, 2.1e6, 2.1e7, 2.1e8};
 const std::vector<double>* const kRanges[] = {&kVoltageRanges, &kCurrentRanges, &kResistanceRanges};
-// *RST: 20 V, 100 uA, 200 kOhm.
-constexpr int kDefaultRange[] = {2, 2, 4};
 
 constexpr const char* kFunctions[] = {"VOLTage[:DC]", "CURRent[:DC]", "RESistance"};
 constexpr const char* kFunctionNames[] = {"\"VOLT:DC\"", "\"CURR:DC\"", "\"RES\""};
+using Snapshot = SimSourceMeter::SettingsSnapshot;
+// Whether each measure function is on.
+constexpr bool Snapshot::*kSensed[] = {&Snapshot::senseVoltage, &Snapshot::senseCurrent,
+                                       &Snapshot::senseResistance};
+
+// The names of the measure functions on (or off), as the function queries answer them.
+std::string FunctionList(const Snapshot& s, bool on) {
+    std::string list;
+    for (int f = 0; f < 3; ++f)
+        if (s.*kSensed[f] == on) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[f]);
+    return list.empty() ? std::string("\"\"") : list;
+}
 
 } // namespace
 
@@ -61,36 +70,7 @@ void SimSourceMeter::SetTiming(const SimParameters& parameters) {
 
 void SimSourceMeter::ResetState() {
     fS = SettingsSnapshot{};
-    fFunction = 0;
-    fTerminals = 0;
-    for (int f = 0; f < 2; ++f) {
-        fSourceMode[f] = 0;
-        fSourceRange[f] = kDefaultRange[f];
-        fSourceRangeAuto[f] = true;
-        fSweepStart[f] = fSweepStop[f] = 0;
-    }
-    fSweepPoints = 2500;
-    fSweepRanging = fSweepSpacing = fSweepDirection = 0;
-    for (int f = 0; f < 3; ++f) {
-        fSenseRange[f] = kDefaultRange[f];
-        fSenseRangeAuto[f] = true;
-    }
-    fResistanceMode = 1;
-    fOffsetCompensated = false;
-    fSourceDelay = 0;
-    fSourceDelayAuto = true;
-    fAutoOffMode = 0;
-    fOutputOffMode = 1;
-    fFilterControl = 0;
-    fRemoteSense = false;
-    fDigits = 6;
-    fArmSource = fTriggerSource = 0;
-    fArmTimer = 0.1;
-    fTriggerDelay = 0;
-    fArmInputLine = fTriggerInputLine = 1;
-    fArmOutputLine = fTriggerOutputLine = 2;
-    fArmOutput = fTriggerOutput = "NONE";
-    fCalculateFormat = 0;
+    fSetup = Setup{};
     fHaveReading = false;
 }
 
@@ -102,9 +82,8 @@ void SimSourceMeter::PowerOnState() {
 }
 
 void SimSourceMeter::AfterCommand() {
-    fS.sourceVoltage = fFunction == kVoltage;
-    fS.rearTerminals = fTerminals == 1;
-    fS.autoOhms = fResistanceMode == 1;
+    fS.sourceVoltage = fSetup.function == kVoltage;
+    fS.rearTerminals = fSetup.terminals == 1;
     PushDrive(fS.sourceVoltage ? fS.voltageLevel : fS.currentLevel);
 }
 
@@ -114,9 +93,9 @@ double SimSourceMeter::EffectiveCompliance(bool sourceVoltage, bool* rangeLimite
     const double programmed =
         std::max(std::abs(sourceVoltage ? fS.currentProtection : fS.voltageProtection), minimum);
     double limit = programmed;
-    if (!fSenseRangeAuto[measured])
-        limit =
-            std::min(limit, (*kRanges[measured])[static_cast<std::size_t>(fSenseRange[measured])]);
+    if (!fSetup.senseRangeAuto[measured])
+        limit = std::min(
+            limit, (*kRanges[measured])[static_cast<std::size_t>(fSetup.senseRange[measured])]);
     if (rangeLimited) *rangeLimited = limit < programmed;
     return limit;
 }
@@ -171,7 +150,7 @@ void SimSourceMeter::AddRange(const std::string& pattern, const std::string& aut
 }
 
 void SimSourceMeter::AddCommands() {
-    AddChoice(":ROUTe:TERMinals", &fTerminals, {"FRONt", "REAR"});
+    AddChoice(":ROUTe:TERMinals", &fSetup.terminals, {"FRONt", "REAR"});
     AddSourceCommands();
     AddSenseCommands();
     AddTriggerCommands();
@@ -207,7 +186,7 @@ void SimSourceMeter::AddCommands() {
         });
 
     AddBool(":OUTPut#[:STATe]", &fS.outputOn);
-    AddChoice(":OUTPut#:SMODe", &fOutputOffMode, {"HIMPedance", "NORMal", "ZERO", "GUARd"});
+    AddChoice(":OUTPut#:SMODe", &fSetup.outputOffMode, {"HIMPedance", "NORMal", "ZERO", "GUARd"});
     fTree.Add(
         ":SYSTem:AZERo[:STATe]",
         [this](const ScpiCall& c) {
@@ -231,7 +210,7 @@ void SimSourceMeter::AddCommands() {
         },
         nullptr);
     AddBool(":SYSTem:BEEPer:STATe", &fBeeper);
-    AddBool(":SYSTem:RSENse", &fRemoteSense);
+    AddBool(":SYSTem:RSENse", &fSetup.remoteSense);
     fTree.Add(":SYSTem:TIME", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
         return ScpiNumber(Timestamp());
@@ -245,19 +224,19 @@ void SimSourceMeter::AddCommands() {
         nullptr);
     AddBool(":SYSTem:TIME:RESet:AUTO", &fTimeResetAuto);
     AddBool(":DISPlay:ENABle", &fDisplay);
-    AddInteger(":DISPlay[:WINDow#]:DIGits", &fDigits, 4, 7, 6);
+    AddInteger(":DISPlay[:WINDow#]:DIGits", &fSetup.digits, 4, 7, 6);
 
     fTree.Add(
         ":CALCulate3:FORMat",
         [this](const ScpiCall& c) {
             c.ExpectCount(1, 1);
-            fCalculateFormat =
+            fSetup.calculateFormat =
                 static_cast<int>(c.Choice(0, {"MEAN", "SDEViation", "MAXimum", "MINimum", "PKPK"}));
         },
         [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
             static const char* names[] = {"MEAN", "SDEV", "MAX", "MIN", "PKPK"};
-            return std::string(names[fCalculateFormat]);
+            return std::string(names[fSetup.calculateFormat]);
         });
     // Statistics of the buffer for each of its voltage, current and resistance elements.
     fTree.Add(":CALCulate3:DATA", nullptr, [this](const ScpiCall& c) {
@@ -287,14 +266,14 @@ void SimSourceMeter::AddCommands() {
                 variance += (x - mean) * (x - mean);
             variance = v.size() > 1 ? variance / static_cast<double>(v.size() - 1) : 0;
             const double values[] = {mean, std::sqrt(variance), *high, *low, *high - *low};
-            text += (text.empty() ? "" : ",") + ScpiNumber(values[fCalculateFormat]);
+            text += (text.empty() ? "" : ",") + ScpiNumber(values[fSetup.calculateFormat]);
         }
         return text;
     });
 }
 
 void SimSourceMeter::AddSourceCommands() {
-    AddChoice("[:SOURce#]:FUNCtion[:MODE]", &fFunction, {"VOLTage", "CURRent"});
+    AddChoice("[:SOURce#]:FUNCtion[:MODE]", &fSetup.function, {"VOLTage", "CURRent"});
     for (int f : {kVoltage, kCurrent}) {
         const std::string base = f == kVoltage ? "[:SOURce#]:VOLTage" : "[:SOURce#]:CURRent";
         const double limit = f == kVoltage ? kMaxVolts : kMaxAmps;
@@ -304,50 +283,51 @@ void SimSourceMeter::AddSourceCommands() {
             [this, f, level, limit](const ScpiCall& c) {
                 c.ExpectCount(1, 1);
                 *level = c.Number(0, -limit, limit, 0);
-                if (fSourceRangeAuto[f])
-                    fSourceRange[f] = static_cast<int>(RangeFor(*kRanges[f], *level));
+                if (fSetup.sourceRangeAuto[f])
+                    fSetup.sourceRange[f] = static_cast<int>(RangeFor(*kRanges[f], *level));
             },
             [level, limit](const ScpiCall& c) {
                 const double values[] = {*level, -limit, limit, 0};
                 return ScpiNumber(values[c.Limit()]);
             });
-        AddRange(base + ":RANGe", base + ":RANGe:AUTO", *kRanges[f], &fSourceRange[f],
-                 &fSourceRangeAuto[f], kDefaultRange[f]);
-        AddChoice(base + ":MODE", &fSourceMode[f], {"FIXed", "LIST", "SWEep"});
-        AddNumber(base + ":STARt", &fSweepStart[f], -limit, limit, 0);
-        AddNumber(base + ":STOP", &fSweepStop[f], -limit, limit, 0);
+        AddRange(base + ":RANGe", base + ":RANGe:AUTO", *kRanges[f], &fSetup.sourceRange[f],
+                 &fSetup.sourceRangeAuto[f], kDefaultRange[f]);
+        AddChoice(base + ":MODE", &fSetup.sourceMode[f], {"FIXed", "LIST", "SWEep"});
+        AddNumber(base + ":STARt", &fSetup.sweepStart[f], -limit, limit, 0);
+        AddNumber(base + ":STOP", &fSetup.sweepStop[f], -limit, limit, 0);
         fTree.Add(
             base + ":STEP",
             [this, f, limit](const ScpiCall& c) {
                 c.ExpectCount(1, 1);
                 const double step = c.Number(0, -2 * limit, 2 * limit, 0);
-                const double span = std::abs(fSweepStop[f] - fSweepStart[f]);
+                const double span = std::abs(fSetup.sweepStop[f] - fSetup.sweepStart[f]);
                 if (step == 0 || span / std::abs(step) > 2499)
                     throw ScpiError{kScpiSettingsConflict};
-                fSweepPoints = static_cast<int>(std::lround(span / std::abs(step))) + 1;
+                fSetup.sweepPoints = static_cast<int>(std::lround(span / std::abs(step))) + 1;
             },
             [this, f](const ScpiCall& c) {
                 c.ExpectCount(0, 0);
-                const double span = fSweepStop[f] - fSweepStart[f];
-                return ScpiNumber(fSweepPoints > 1 ? span / (fSweepPoints - 1) : 0);
+                const double span = fSetup.sweepStop[f] - fSetup.sweepStart[f];
+                return ScpiNumber(fSetup.sweepPoints > 1 ? span / (fSetup.sweepPoints - 1) : 0);
             });
     }
-    AddInteger("[:SOURce#]:SWEep:POINts", &fSweepPoints, 1, 2500, 2500);
-    AddChoice("[:SOURce#]:SWEep:RANGing", &fSweepRanging, {"BEST", "AUTO", "FIXed"});
-    AddChoice("[:SOURce#]:SWEep:SPACing", &fSweepSpacing, {"LINear", "LOGarithmic"});
-    AddChoice("[:SOURce#]:SWEep:DIRection", &fSweepDirection, {"UP", "DOWn"});
+    AddInteger("[:SOURce#]:SWEep:POINts", &fSetup.sweepPoints, 1, 2500, 2500);
+    AddChoice("[:SOURce#]:SWEep:RANGing", &fSetup.sweepRanging, {"BEST", "AUTO", "FIXed"});
+    AddChoice("[:SOURce#]:SWEep:SPACing", &fSetup.sweepSpacing, {"LINear", "LOGarithmic"});
+    AddChoice("[:SOURce#]:SWEep:DIRection", &fSetup.sweepDirection, {"UP", "DOWn"});
     fTree.Add(
         "[:SOURce#]:DELay",
         [this](const ScpiCall& c) {
             c.ExpectCount(1, 1);
-            fSourceDelay = c.Number(0, 0, 9999.999, 0);
-            fSourceDelayAuto = false; // a delay of one's own ends the automatic one
+            fSetup.sourceDelay = c.Number(0, 0, 9999.999, 0);
+            fSetup.sourceDelayAuto = false; // a delay of one's own ends the automatic one
         },
         [this](const ScpiCall& c) {
-            const double values[] = {fSourceDelayAuto ? kAutoDelayS : fSourceDelay, 0, 9999.999, 0};
+            const double values[] = {fSetup.sourceDelayAuto ? kAutoDelayS : fSetup.sourceDelay, 0,
+                                     9999.999, 0};
             return ScpiNumber(values[c.Limit()]);
         });
-    AddBool("[:SOURce#]:DELay:AUTO", &fSourceDelayAuto);
+    AddBool("[:SOURce#]:DELay:AUTO", &fSetup.sourceDelayAuto);
     fTree.Add(
         "[:SOURce#]:CLEar[:IMMediate]",
         [this](const ScpiCall& c) {
@@ -356,7 +336,7 @@ void SimSourceMeter::AddSourceCommands() {
         },
         nullptr);
     AddBool("[:SOURce#]:CLEar:AUTO", &fS.autoOutputOff);
-    AddChoice("[:SOURce#]:CLEar:AUTO:MODE", &fAutoOffMode, {"ALWays", "TCOunt"});
+    AddChoice("[:SOURce#]:CLEar:AUTO:MODE", &fSetup.autoOffMode, {"ALWays", "TCOunt"});
 }
 
 void SimSourceMeter::AddSenseCommands() {
@@ -376,20 +356,17 @@ void SimSourceMeter::AddSenseCommands() {
         const std::string base = std::string("[:SENSe#]:") + kFunctions[f];
         // One integration time serves all measure functions.
         AddNumber(base + ":NPLCycles", &fS.nplc, 0.01, 10, 1);
-        AddRange(base + ":RANGe[:UPPer]", base + ":RANGe:AUTO", *kRanges[f], &fSenseRange[f],
-                 &fSenseRangeAuto[f], kDefaultRange[f]);
+        AddRange(base + ":RANGe[:UPPer]", base + ":RANGe:AUTO", *kRanges[f], &fSetup.senseRange[f],
+                 &fSetup.senseRangeAuto[f], kDefaultRange[f]);
     }
-    AddChoice("[:SENSe#]:RESistance:MODE", &fResistanceMode, {"MANual", "AUTO"});
-    AddBool("[:SENSe#]:RESistance:OCOMpensated", &fOffsetCompensated);
+    AddChoice("[:SENSe#]:RESistance:MODE", &fSetup.resistanceMode, {"MANual", "AUTO"});
+    AddBool("[:SENSe#]:RESistance:OCOMpensated", &fSetup.offsetCompensated);
     AddBool("[:SENSe#]:AVERage[:STATe]", &fS.filter);
-    AddChoice("[:SENSe#]:AVERage:TCONtrol", &fFilterControl, {"REPeat", "MOVing"});
+    AddChoice("[:SENSe#]:AVERage:TCONtrol", &fSetup.filterControl, {"REPeat", "MOVing"});
     AddInteger("[:SENSe#]:AVERage:COUNt", &fS.filterCount, 1, 100, 10);
     AddBool("[:SENSe#]:FUNCtion:CONCurrent", &fS.concurrent);
 
-    auto functionFlag = [this](std::size_t i) -> bool& {
-        return i == 0 ? fS.senseVoltage : i == 1 ? fS.senseCurrent : fS.senseResistance;
-    };
-    auto switchFunctions = [this, functionFlag](const ScpiCall& c, bool on) {
+    auto switchFunctions = [this](const ScpiCall& c, bool on) {
         c.ExpectCount(1, 3);
         std::vector<std::size_t> chosen;
         for (std::size_t i = 0; i < c.Count(); ++i)
@@ -399,28 +376,21 @@ void SimSourceMeter::AddSenseCommands() {
             fS.senseVoltage = fS.senseCurrent = fS.senseResistance = false;
         }
         for (std::size_t i : chosen)
-            functionFlag(i) = on;
-    };
-    auto functionList = [this](bool on) {
-        std::string list;
-        const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-        for (int i = 0; i < 3; ++i)
-            if (flags[i] == on) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[i]);
-        return list.empty() ? std::string("\"\"") : list;
+            fS.*kSensed[i] = on;
     };
     fTree.Add(
         "[:SENSe#]:FUNCtion[:ON]",
         [switchFunctions](const ScpiCall& c) { switchFunctions(c, true); },
-        [functionList](const ScpiCall& c) {
+        [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return functionList(true);
+            return FunctionList(fS, true);
         });
     fTree.Add(
         "[:SENSe#]:FUNCtion:OFF",
         [switchFunctions](const ScpiCall& c) { switchFunctions(c, false); },
-        [functionList](const ScpiCall& c) {
+        [this](const ScpiCall& c) {
             c.ExpectCount(0, 0);
-            return functionList(false);
+            return FunctionList(fS, false);
         });
     fTree.Add(
         "[:SENSe#]:FUNCtion[:ON]:ALL",
@@ -444,17 +414,17 @@ void SimSourceMeter::AddSenseCommands() {
 
 void SimSourceMeter::AddTriggerCommands() {
     AddInteger(":TRIGger[:SEQuence#]:COUNt", &fS.triggerCount, 1, 2500, 1);
-    AddNumber(":TRIGger[:SEQuence#]:DELay", &fTriggerDelay, 0, 999.9999, 0);
+    AddNumber(":TRIGger[:SEQuence#]:DELay", &fSetup.triggerDelay, 0, 999.9999, 0);
     // The trigger layer waits for nothing but the trigger link.
-    AddChoice(":TRIGger[:SEQuence#]:SOURce", &fTriggerSource, {"IMMediate", "TLINk"});
-    AddInteger(":TRIGger[:SEQuence#][:TCONfigure]:ILINe", &fTriggerInputLine, 1, 4, 1);
-    AddInteger(":TRIGger[:SEQuence#][:TCONfigure]:OLINe", &fTriggerOutputLine, 1, 4, 2);
+    AddChoice(":TRIGger[:SEQuence#]:SOURce", &fSetup.triggerSource, {"IMMediate", "TLINk"});
+    AddInteger(":TRIGger[:SEQuence#][:TCONfigure]:ILINe", &fSetup.triggerInputLine, 1, 4, 1);
+    AddInteger(":TRIGger[:SEQuence#][:TCONfigure]:OLINe", &fSetup.triggerOutputLine, 1, 4, 2);
     AddInteger(":ARM[:SEQuence#][:LAYer#]:COUNt", &fS.armCount, 1, 2500, 1);
-    AddChoice(":ARM[:SEQuence#][:LAYer#]:SOURce", &fArmSource,
+    AddChoice(":ARM[:SEQuence#][:LAYer#]:SOURce", &fSetup.armSource,
               {"IMMediate", "TLINk", "TIMer", "MANual", "BUS", "NSTest", "PSTest", "BSTest"});
-    AddNumber(":ARM[:SEQuence#][:LAYer#]:TIMer", &fArmTimer, 0.001, 99999.99, 0.1);
-    AddInteger(":ARM[:SEQuence#][:LAYer#][:TCONfigure]:ILINe", &fArmInputLine, 1, 4, 1);
-    AddInteger(":ARM[:SEQuence#][:LAYer#][:TCONfigure]:OLINe", &fArmOutputLine, 1, 4, 2);
+    AddNumber(":ARM[:SEQuence#][:LAYer#]:TIMer", &fSetup.armTimer, 0.001, 99999.99, 0.1);
+    AddInteger(":ARM[:SEQuence#][:LAYer#][:TCONfigure]:ILINe", &fSetup.armInputLine, 1, 4, 1);
+    AddInteger(":ARM[:SEQuence#][:LAYer#][:TCONfigure]:OLINe", &fSetup.armOutputLine, 1, 4, 2);
     // Output trigger events: a list of layer events, or NONE.
     auto events = [](std::string* field, std::vector<std::string_view> names) {
         return std::pair<ScpiSetter, ScpiQuery>{
@@ -462,18 +432,12 @@ void SimSourceMeter::AddTriggerCommands() {
                 c.ExpectCount(1, names.size() - 1);
                 std::string list;
                 for (std::size_t i = 0; i < c.Count(); ++i) {
-                    const ScpiParameter& p = c.At(i);
-                    if (p.kind != ScpiParameter::Kind::Character)
+                    // Anything but a name is an illegal value here, not a type error.
+                    if (c.At(i).kind != ScpiParameter::Kind::Character)
                         throw ScpiError{kScpiIllegalParameterValue};
-                    std::size_t n = 0;
-                    while (n < names.size() && !ScpiPattern(names[n]).Matches({p.text}))
-                        ++n;
-                    if (n == names.size()) throw ScpiError{kScpiIllegalParameterValue};
+                    const std::size_t n = c.Choice(i, names);
                     if (n == 0 && c.Count() > 1) throw ScpiError{kScpiIllegalParameterValue};
-                    std::string shortName;
-                    for (char ch : names[n])
-                        if (std::isupper(static_cast<unsigned char>(ch))) shortName += ch;
-                    list += (list.empty() ? "" : ",") + shortName;
+                    list += (list.empty() ? "" : ",") + ScpiShortForm(names[n]);
                 }
                 *field = list;
             },
@@ -482,9 +446,9 @@ void SimSourceMeter::AddTriggerCommands() {
                 return *field;
             }};
     };
-    const auto trigger = events(&fTriggerOutput, {"NONE", "SOURce", "DELay", "SENSe"});
+    const auto trigger = events(&fSetup.triggerOutput, {"NONE", "SOURce", "DELay", "SENSe"});
     fTree.Add(":TRIGger[:SEQuence#][:TCONfigure]:OUTPut", trigger.first, trigger.second);
-    const auto arm = events(&fArmOutput, {"NONE", "TENTer", "TEXit"});
+    const auto arm = events(&fSetup.armOutput, {"NONE", "TENTer", "TEXit"});
     fTree.Add(":ARM[:SEQuence#][:LAYer#][:TCONfigure]:OUTPut", arm.first, arm.second);
     fTree.Add(
         ":INITiate[:IMMediate]",
@@ -532,11 +496,7 @@ void SimSourceMeter::AddMeasureCommands() {
     });
     fTree.Add(":CONFigure", nullptr, [this](const ScpiCall& c) {
         c.ExpectCount(0, 0);
-        std::string list;
-        const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-        for (int i = 0; i < 3; ++i)
-            if (flags[i]) list += (list.empty() ? "" : ",") + std::string(kFunctionNames[i]);
-        return list.empty() ? std::string("\"\"") : list;
+        return FunctionList(fS, true);
     });
 }
 
@@ -546,35 +506,34 @@ void SimSourceMeter::Configure(int function) {
     fS.senseVoltage = function == kVoltage;
     fS.senseCurrent = function == kCurrent;
     fS.senseResistance = function == kResistance;
-    fSenseRange[function] = kDefaultRange[function];
-    fSenseRangeAuto[function] = true;
-    if (function == kResistance) fResistanceMode = 1;
-    fArmSource = fTriggerSource = 0;
+    fSetup.senseRange[function] = kDefaultRange[function];
+    fSetup.senseRangeAuto[function] = true;
+    if (function == kResistance) fSetup.resistanceMode = 1;
+    fSetup.armSource = fSetup.triggerSource = 0;
     fS.armCount = fS.triggerCount = 1;
-    fTriggerDelay = 0;
+    fSetup.triggerDelay = 0;
     fS.outputOn = true;
     AfterCommand();
 }
 
 bool SimSourceMeter::Measured(int function) const {
-    const bool flags[] = {fS.senseVoltage, fS.senseCurrent, fS.senseResistance};
-    if (fS.concurrent) return flags[function];
+    if (fS.concurrent) return fS.*kSensed[function];
     // One function at a time: the first that is on.
     for (int f = 0; f < 3; ++f)
-        if (flags[f]) return f == function;
+        if (fS.*kSensed[f]) return f == function;
     return false;
 }
 
 double SimSourceMeter::SourceLevelAt(int reading) const {
-    const int f = fFunction;
+    const int f = fSetup.function;
     const double level = f == kVoltage ? fS.voltageLevel : fS.currentLevel;
-    if (fSourceMode[f] != 2) return level; // a list counts as fixed here
-    const double start = fSweepStart[f], stop = fSweepStop[f];
-    const int points = std::max(fSweepPoints, 1);
+    if (fSetup.sourceMode[f] != 2) return level; // a list counts as fixed here
+    const double start = fSetup.sweepStart[f], stop = fSetup.sweepStop[f];
+    const int points = std::max(fSetup.sweepPoints, 1);
     int i = reading % points;
-    if (fSweepDirection == 1) i = points - 1 - i;
+    if (fSetup.sweepDirection == 1) i = points - 1 - i;
     const double x = points > 1 ? static_cast<double>(i) / (points - 1) : 0;
-    if (fSweepSpacing == 1 && start * stop > 0) return start * std::pow(stop / start, x);
+    if (fSetup.sweepSpacing == 1 && start * stop > 0) return start * std::pow(stop / start, x);
     return start + (stop - start) * x;
 }
 
@@ -589,9 +548,10 @@ std::string SimSourceMeter::Measure() {
     const int functions =
         fS.concurrent ? std::max<int>(1, fS.senseVoltage + fS.senseCurrent + fS.senseResistance)
                       : 1;
-    const int conversions = fS.filter && fFilterControl == 0 ? fS.filterCount : 1;
+    const int conversions = fS.filter && fSetup.filterControl == 0 ? fS.filterCount : 1;
     const double integration = fS.nplc / fLineHz * functions * (fS.autoZero ? 2 : 1) * conversions;
-    const double delay = fTriggerDelay + (fSourceDelayAuto ? kAutoDelayS : fSourceDelay);
+    const double delay =
+        fSetup.triggerDelay + (fSetup.sourceDelayAuto ? kAutoDelayS : fSetup.sourceDelay);
     const double noise = IntegrationNoiseFactor(fS.nplc, fNoiseNplc) /
                          std::sqrt(fS.filter ? static_cast<double>(fS.filterCount) : 1.0);
     const int count = fS.armCount * fS.triggerCount;
@@ -610,7 +570,7 @@ std::string SimSourceMeter::Measure() {
                             (fLast.voltageLimited || fLast.currentLimited ? 16384 : 0));
         StoreInBuffer(reading);
         text += (text.empty() ? "" : ",") + reading;
-        if (fS.autoOutputOff && (fAutoOffMode == 0 || i + 1 == count)) fS.outputOn = false;
+        if (fS.autoOutputOff && (fSetup.autoOffMode == 0 || i + 1 == count)) fS.outputOn = false;
     }
     PushDrive(bias);
     return text;
@@ -655,12 +615,12 @@ int SimSourceMeter::StatusWord(bool overflow) const {
         EffectiveCompliance(fS.sourceVoltage, &rangeLimited);
         word |= rangeLimited ? kStatusRangeCompliance : kStatusCompliance;
     }
-    if (Measured(kResistance) && fS.autoOhms) word |= kStatusAutoOhms;
+    if (Measured(kResistance) && fSetup.resistanceMode == 1) word |= kStatusAutoOhms;
     if (Measured(kVoltage)) word |= kStatusMeasureVoltage;
     if (Measured(kCurrent)) word |= kStatusMeasureCurrent;
     if (Measured(kResistance)) word |= kStatusMeasureResistance;
     word |= fS.sourceVoltage ? kStatusSourceVoltage : kStatusSourceCurrent;
-    if (fRemoteSense) word |= kStatusRemoteSense;
+    if (fSetup.remoteSense) word |= kStatusRemoteSense;
     return word;
 }
 

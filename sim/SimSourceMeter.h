@@ -39,7 +39,6 @@ public:
         bool rearTerminals = false;
         bool concurrent = true;
         bool senseVoltage = false, senseCurrent = true, senseResistance = false;
-        bool autoOhms = true;
         double nplc = 1;
         std::vector<int> elements{kVolt, kCurr, kRes, kTime, kStat};
         bool autoZero = true;
@@ -82,6 +81,37 @@ private:
     int StatusWord(bool overflow) const;
     double Timestamp() const;
 
+    // *RST: 20 V, 100 uA, 200 kOhm.
+    static constexpr int kDefaultRange[] = {2, 2, 4};
+    // The settings *RST restores that the snapshot leaves out.
+    struct Setup {
+        int function = 0;    // source: VOLTage, CURRent
+        int terminals = 0;   // FRONt, REAR
+        int sourceMode[2]{}; // FIXed, LIST, SWEep
+        int sourceRange[2]{kDefaultRange[kVoltage], kDefaultRange[kCurrent]};
+        bool sourceRangeAuto[2]{true, true};
+        double sweepStart[2]{}, sweepStop[2]{};
+        int sweepPoints = 2500;
+        int sweepRanging = 0, sweepSpacing = 0, sweepDirection = 0;
+        int senseRange[3]{kDefaultRange[kVoltage], kDefaultRange[kCurrent],
+                          kDefaultRange[kResistance]};
+        bool senseRangeAuto[3]{true, true, true};
+        int resistanceMode = 1; // MANual, AUTO
+        bool offsetCompensated = false;
+        double sourceDelay = 0;
+        bool sourceDelayAuto = true;
+        int autoOffMode = 0;   // ALWays, TCOunt
+        int outputOffMode = 1; // HIMPedance, NORMal, ZERO, GUARd
+        int filterControl = 0; // REPeat, MOVing
+        bool remoteSense = false;
+        int digits = 6;
+        int armSource = 0, triggerSource = 0;
+        double armTimer = 0.1, triggerDelay = 0;
+        int armInputLine = 1, armOutputLine = 2, triggerInputLine = 1, triggerOutputLine = 2;
+        std::string armOutput = "NONE", triggerOutput = "NONE";
+        int calculateFormat = 0; // MEAN, SDEViation, MAXimum, MINimum, PKPK
+    };
+
     SimCell& fCell;
     const SimClock& fClock;
     double fLineHz;
@@ -89,30 +119,8 @@ private:
     double fNoiseNplc;
 
     SettingsSnapshot fS;
-    int fFunction = 0;     // source: VOLTage, CURRent
-    int fTerminals = 0;    // FRONt, REAR
-    int fSourceMode[2]{};  // FIXed, LIST, SWEep
-    int fSourceRange[2]{}; // index into the ranges
-    bool fSourceRangeAuto[2]{true, true};
-    double fSweepStart[2]{}, fSweepStop[2]{};
-    int fSweepPoints = 2500;
-    int fSweepRanging = 0, fSweepSpacing = 0, fSweepDirection = 0;
-    int fSenseRange[3]{};
-    bool fSenseRangeAuto[3]{true, true, true};
-    int fResistanceMode = 1; // MANual, AUTO
-    bool fOffsetCompensated = false;
-    double fSourceDelay = 0;
-    bool fSourceDelayAuto = true;
-    int fAutoOffMode = 0;   // ALWays, TCOunt
-    int fOutputOffMode = 1; // HIMPedance, NORMal, ZERO, GUARd
-    int fFilterControl = 0; // REPeat, MOVing
-    bool fBeeper = true, fDisplay = true, fRemoteSense = false, fTimeResetAuto = false;
-    int fDigits = 6;
-    int fArmSource = 0, fTriggerSource = 0;
-    double fArmTimer = 0.1, fTriggerDelay = 0;
-    int fArmInputLine = 1, fArmOutputLine = 2, fTriggerInputLine = 1, fTriggerOutputLine = 2;
-    std::string fArmOutput = "NONE", fTriggerOutput = "NONE";
-    int fCalculateFormat = 0; // MEAN, SDEViation, MAXimum, MINimum, PKPK
+    Setup fSetup;
+    bool fBeeper = true, fDisplay = true, fTimeResetAuto = false;
     double fTimeZero = 0;
 
     bool fHaveReading = false;

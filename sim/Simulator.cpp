@@ -70,17 +70,9 @@ void Simulator::Stop() {
 #endif
 }
 
-std::string Simulator::SourceMeterPort() const {
+std::string Simulator::Port([[maybe_unused]] Instrument which) const {
 #if QUELLIX_HAVE_PTY
-    return fSourceMeterLine->PortName();
-#else
-    return {};
-#endif
-}
-
-std::string Simulator::MultimeterPort() const {
-#if QUELLIX_HAVE_PTY
-    return fMultimeterLine->PortName();
+    return Line(which).PortName();
 #else
     return {};
 #endif
@@ -131,20 +123,26 @@ void Simulator::PowerCycle(Instrument which, [[maybe_unused]] bool dropPort) {
 }
 
 void Simulator::ClearFaults() {
-    for (Instrument which : {Instrument::SourceMeter, Instrument::Multimeter}) {
-        Device(which).SetReplyFault(SimFault::None);
+    for (Instrument which : {Instrument::SourceMeter, Instrument::Multimeter})
+        ClearFaults(which);
+}
+
+bool Simulator::ClearFaults(Instrument which, [[maybe_unused]] std::string* error) {
+    Device(which).SetReplyFault(SimFault::None);
+    if (which == Instrument::Multimeter) fMultimeter->SetFrontInputs(false);
 #if QUELLIX_HAVE_PTY
-        Line(which).SetEcho(false);
-        Line(which).Reconnect(nullptr);
-        Line(which).SetStalled(false);
+    Line(which).SetEcho(false);
+    const bool back = Line(which).Reconnect(error);
+    Line(which).SetStalled(false);
+    return back;
+#else
+    return true;
 #endif
-    }
-    fMultimeter->SetFrontInputs(false);
 }
 
 std::string Simulator::LineState([[maybe_unused]] Instrument which) const {
 #if QUELLIX_HAVE_PTY
-    const PtyServer& line = which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
+    const PtyServer& line = Line(which);
     return (line.Connected() ? "" : " (gone)") + std::string(line.Echo() ? ", echo" : "") +
            (line.Stalled() ? ", stalled" : "");
 #else

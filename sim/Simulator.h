@@ -35,8 +35,9 @@ public:
     static bool HasLines();
 
     // The port names to give the program (link paths where set); empty without lines.
-    std::string SourceMeterPort() const;
-    std::string MultimeterPort() const;
+    std::string SourceMeterPort() const { return Port(Instrument::SourceMeter); }
+    std::string MultimeterPort() const { return Port(Instrument::Multimeter); }
+    std::string Port(Instrument which) const;
 
     SimClock& Clock() { return *fClock; }
     SimCell& Cell() { return *fCell; }
@@ -45,6 +46,9 @@ public:
 #if QUELLIX_HAVE_PTY
     // The line of an instrument.
     PtyServer& Line(Instrument which) {
+        return which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
+    }
+    const PtyServer& Line(Instrument which) const {
         return which == Instrument::SourceMeter ? *fSourceMeterLine : *fMultimeterLine;
     }
 #endif
@@ -63,8 +67,10 @@ public:
     // its power-on defaults (the SourceMeter's output off). With `dropPort` its port also
     // disappears for that time, as a USB serial adapter powered by the instrument does.
     void PowerCycle(Instrument which, bool dropPort = false);
-    // No fault left on either instrument.
+    // No fault left on either instrument, or on one: false with the reason when its port
+    // cannot come back (the other faults are cleared all the same).
     void ClearFaults();
+    bool ClearFaults(Instrument which, std::string* error = nullptr);
 
     SimParameters Parameters() const;
     // Changes a parameter while running; the baud rates, seed and clock only take effect at start.

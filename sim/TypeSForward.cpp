@@ -1,5 +1,7 @@
 #include "sim/TypeSForward.h"
 
+#include "sim/Polynomial.h"
+
 #include <array>
 #include <cstddef>
 
@@ -14,13 +16,6 @@ constexpr std::array<double, 5> kMiddle = {1.32900444085E+00, 3.34509311344E-03,
                                            -1.64856259209E-09, 1.29989605174E-14};
 constexpr std::array<double, 5> kHigh = {1.46628232636E+02, -2.58430516752E-01, 1.63693574641E-04,
                                          -3.30439046987E-08, -9.43223690612E-15};
-
-template <std::size_t N> double Horner(const std::array<double, N>& c, double t) {
-    double sum = 0;
-    for (std::size_t i = N; i-- > 0;)
-        sum = sum * t + c[i];
-    return sum;
-}
 
 } // namespace
 
