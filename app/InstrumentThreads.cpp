@@ -113,7 +113,7 @@ bool InstrumentThreads::AnyRunning() const {
            std::any_of(fRetired2000.begin(), fRetired2000.end(), running);
 }
 
-std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
+void InstrumentThreads::RequestStop() {
     // A thread created but never started has nothing to stop.
     if (fPending2401) fThread2401.reset();
     if (fPending2000) fThread2000.reset();
@@ -127,6 +127,14 @@ std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
         fState.GSCurrentMicroA = 0;
         fThread2401->SetToStopEx(true);
     }
+}
+
+std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
+    RequestStop();
+    return WaitStopped(timeoutMS);
+}
+
+std::vector<std::string> InstrumentThreads::WaitStopped(int timeoutMS) {
     // The workers may be waiting in a hand-over: keep the events going while they finish.
     QElapsedTimer elapsed;
     elapsed.start();

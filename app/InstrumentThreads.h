@@ -40,10 +40,14 @@ public:
     // Releases each current thread that reports itself stopped and has finished.
     void ReleaseStopped();
 
-    // The closing requests: the multimeter measures and stops, the SourceMeter sets 0 uA and
-    // stops; then events are processed until every thread is gone or timeoutMS has passed.
-    // Returns the names of the instruments whose threads did not stop ("SourceMeter",
-    // "Multimeter"); those stay owned here.
+    // The closing requests: a thread not started yet goes, the multimeter measures and stops,
+    // the SourceMeter sets 0 uA and stops.
+    void RequestStop();
+    // Processes events until every thread is gone or timeoutMS has passed. Returns the names
+    // of the instruments whose threads did not stop ("SourceMeter", "Multimeter"); those stay
+    // owned here.
+    std::vector<std::string> WaitStopped(int timeoutMS);
+    // RequestStop, then WaitStopped.
     std::vector<std::string> StopAll(int timeoutMS);
 
     bool AnyRunning() const;

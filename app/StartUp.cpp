@@ -97,10 +97,10 @@ void ExperimentCore::FormClose(int timeoutMS) {
     fState.ProgramState = TProgramState::ToExit;
     SetCaption(QStringLiteral("Waiting for communication threads to close"));
     fTimer1.stop();
-    // The exit steps of the main cycle, then a bounded wait that keeps events flowing so the
-    // threads' hand-overs complete.
+    // The exit steps of the main cycle send the requests, then a bounded wait that keeps
+    // events flowing so the threads' hand-overs complete.
     ExitSteps();
-    const std::vector<std::string> left = fThreads->StopAll(timeoutMS);
+    const std::vector<std::string> left = fThreads->WaitStopped(timeoutMS);
     for (const std::string& instrument : left) {
         const QString line = QStringLiteral("The %1 thread did not stop in time")
                                  .arg(QString::fromStdString(instrument));
