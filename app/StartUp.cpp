@@ -107,10 +107,7 @@ void ExperimentCore::FormClose(int timeoutMS) {
         LogForm().Send(line.toStdString());
         AddConfigurationLine(line);
     }
-    fState.SyncI.reset();
-    fState.SyncV.reset();
-    fState.SyncT.reset();
-    fState.SyncpO2.reset();
+    fState.DiscardPoint();
     fClosed = true;
 }
 
