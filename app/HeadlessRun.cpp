@@ -2,7 +2,6 @@
 
 #include "app/ExperimentCore.h"
 #include "app/SettingKeys.h"
-#include "base/NumberReading.h"
 #include "files/StepProgramList.h"
 #include "instruments/SerialPort.h"
 #include "sim/Simulator.h"
@@ -24,12 +23,6 @@ std::atomic<bool> gInterrupted{false};
 
 extern "C" void OnInterrupt(int) {
     gInterrupted = true;
-}
-
-std::optional<double> Number(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return TryReadPlainDecimal(t.toStdString());
 }
 
 std::optional<TProgramState> ModeFromName(const QString& name) {
@@ -101,7 +94,7 @@ std::optional<RunOptions> ReadRunOptions(const QCommandLineParser& parser, QStri
         }
     }
     if (parser.isSet("setpoint")) {
-        o.setpoint = Number(parser.value("setpoint"));
+        o.setpoint = ReadSettingNumber(parser.value("setpoint"));
         if (!o.setpoint) {
             error = "--setpoint '" + parser.value("setpoint") + "' is not a number";
             return std::nullopt;
@@ -110,7 +103,7 @@ std::optional<RunOptions> ReadRunOptions(const QCommandLineParser& parser, QStri
     o.stepsFile = parser.value("steps");
     if (parser.isSet("experiment")) o.experiment = parser.value("experiment");
     if (parser.isSet("duration")) {
-        o.durationS = Number(parser.value("duration"));
+        o.durationS = ReadSettingNumber(parser.value("duration"));
         if (!o.durationS || *o.durationS <= 0) {
             error = "--duration '" + parser.value("duration") + "' is not a number of seconds";
             return std::nullopt;
