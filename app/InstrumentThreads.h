@@ -58,6 +58,11 @@ public:
 
 private:
     template <typename Thread> void Retire(std::unique_ptr<Thread>& thread);
+    template <typename Thread>
+    void Stop(std::unique_ptr<Thread>& thread, bool& pending, int timeoutMS);
+    // A new thread on port in place of thread, pending until StartPending starts it.
+    template <typename Thread>
+    Thread& Create(std::unique_ptr<Thread>& thread, bool& pending, const std::string& port);
     void WaitForRetired(int timeoutMS);
     void StartPending();
     void Reap();
