@@ -252,7 +252,6 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
 
     int exitCode = 0;
-    bool finished = false;
     const bool stepProgram =
         options.mode == TProgramState::PIDStep || options.mode == TProgramState::PPS;
     QObject::connect(&core, &ExperimentCore::dataPointAdded,
@@ -280,6 +279,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     std::signal(SIGTERM, OnInterrupt);
     QElapsedTimer elapsed;
     elapsed.start();
+    QEventLoop loop;
     QTimer watch;
     watch.setInterval(100);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -289,20 +289,14 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (gInterrupted) {
             out << "Interrupted" << std::endl;
             exitCode = 130;
-            finished = true;
+            loop.quit();
         } else if (programEnded || timeUp) {
             out << (programEnded ? "The step program has ended" : "The duration has passed")
                 << std::endl;
-            finished = true;
+            loop.quit();
         }
     });
     watch.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (finished) loop.quit();
-    });
-    poll.start(50);
     loop.exec();
     watch.stop();
 
