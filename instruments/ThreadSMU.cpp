@@ -87,7 +87,7 @@ void TThread2401::run() {
         const std::string command =
             (source.empty() ? std::string() : source + ";") + std::string(kRead) + "\r";
         const TSerialResponse reply = fPort->Send2(command, true);
-        if (!source.empty() && fModeIntegrator != TMode::SetCurrent) {
+        if (!source.empty() && fModeIntegrator != TMode::SetCurrent && log.Enabled()) {
             const std::string volts = FormatFloat("0.000000", fSourceVoltageDesired);
             if (reply.Status.empty()) {
                 log.Send("Adjusted source voltage to ", volts);
@@ -261,7 +261,8 @@ void TThread2401::UpdateResults() {
         log.Send("PID or PPID mode fSourceVoltageDesired = ", fSourceVoltageDesired);
         fLimitCurrentPID = s.PID.Get_A() / 1000000;
         s.PID.CurrentApplied = fCurrentMeasured;
-        log.Send("PID set mVolts ", FormatFloat("0.000000", fSourceVoltageDesired));
+        if (log.Enabled())
+            log.Send("PID set mVolts ", FormatFloat("0.000000", fSourceVoltageDesired));
         s.PIDReport = s.PID.SL();
         ++s.PIDReportRevision;
     }
