@@ -29,6 +29,9 @@ void ExperimentCore::Statusbar() {
             QStringLiteral("Mode: ") +
             QString::fromUtf8(ProgramStateName(s.ProgramState).data(),
                               static_cast<qsizetype>(ProgramStateName(s.ProgramState).size()));
+    // The cycle runs four times a second; the window repaints only when a text changed.
+    if (st == fShownStatus) return;
+    fShownStatus = st;
     emit statusChanged();
 }
 
