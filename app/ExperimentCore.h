@@ -32,6 +32,8 @@ struct StatusTexts {
     QString FlushpO2; // RzStatusPaneFlushpO2, set per data point
     QString RC;       // RzStatusPaneRC
     QString Step;     // RzStatusPaneStep
+
+    bool operator==(const StatusTexts&) const = default;
 };
 
 // The experiment without its window: the run state, the operator's settings, the instruments
@@ -192,6 +194,8 @@ private:
     TPIDCalibrationList fPIDList;
     TPIDCurves fPIDCurves;
     StatusTexts fStatus;
+    // What statusChanged last announced.
+    StatusTexts fShownStatus;
     QString fCaption = QString::fromLatin1(kProgramCaption);
     QString fLastSavedFile;
     TProgramState fCheckedMode = TProgramState::Paused;

@@ -1,6 +1,7 @@
 // The editors behind the window's buttons: sample and cell details, the PID calibration list
 // and its test readout, the step program. Errors go to a message box; nothing escapes.
 #include "app/ExperimentCore.h"
+#include "app/Guarded.h"
 #include "files/CellDetailsFile.h"
 #include "files/PIDCalibrationApply.h"
 #include "files/ProgramFolders.h"
@@ -14,17 +15,19 @@ namespace {
 
 constexpr int kPIDTuningPage = 2;
 
-} // namespace
-
-template <typename Work> static bool Guarded(Dialogs& dialogs, Work work) {
-    try {
-        work();
-        return true;
-    } catch (const std::exception& e) {
-        dialogs.ShowMessage(QString::fromStdString(e.what()));
-        return false;
-    }
+// The file the operator picks to load from folder; empty when cancelled.
+QString AskOpen(Dialogs& dialogs, const QString& folder, const char* filter) {
+    return dialogs.OpenFileName({folder, QString(), QString::fromLatin1(filter), QString()});
 }
+
+// The file the operator picks to save into, proposedName offered; empty when cancelled.
+QString AskSave(Dialogs& dialogs, const QString& folder, const QString& proposedName,
+                const char* filter, const char* extension) {
+    return dialogs.SaveFileName(
+        {folder, proposedName, QString::fromLatin1(filter), QString::fromLatin1(extension)});
+}
+
+} // namespace
 
 void ExperimentCore::RtDoubleEditbsValueChanged() {
     SampleCalculations(fSettings);
@@ -37,8 +40,7 @@ void ExperimentCore::RtDoubleEditSensorAxKeyUp() {
 }
 
 void ExperimentCore::ButtonLoadSampleClick() {
-    const QString file = fDialogs.OpenFileName(
-        {FolderPath(kSampleFolder), QString(), QString::fromLatin1(kIniFileFilter), QString()});
+    const QString file = AskOpen(fDialogs, FolderPath(kSampleFolder), kIniFileFilter);
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] {
         LoadSampleDetails(file, fSettings);
@@ -48,16 +50,15 @@ void ExperimentCore::ButtonLoadSampleClick() {
 }
 
 void ExperimentCore::ButtonSaveSampleClick() {
-    const QString file = fDialogs.SaveFileName(
-        {FolderPath(kSampleFolder), ProposedSampleFileName(fSettings.Sample.SampleName),
-         QString::fromLatin1(kIniFileFilter), QStringLiteral(".ini")});
+    const QString file =
+        AskSave(fDialogs, FolderPath(kSampleFolder),
+                ProposedSampleFileName(fSettings.Sample.SampleName), kIniFileFilter, ".ini");
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] { SaveSampleDetails(file, fSettings); });
 }
 
 void ExperimentCore::ButtonLoadCellClick() {
-    const QString file = fDialogs.OpenFileName(
-        {FolderPath(kCellFolder), QString(), QString::fromLatin1(kIniFileFilter), QString()});
+    const QString file = AskOpen(fDialogs, FolderPath(kCellFolder), kIniFileFilter);
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] {
         LoadCellDetails(file, fSettings);
@@ -67,9 +68,9 @@ void ExperimentCore::ButtonLoadCellClick() {
 }
 
 void ExperimentCore::ButtonSaveCellAsClick() {
-    const QString file = fDialogs.SaveFileName(
-        {FolderPath(kCellFolder), ProposedCellFileName(fSettings.Cell.SensorID),
-         QString::fromLatin1(kIniFileFilter), QStringLiteral(".ini")});
+    const QString file =
+        AskSave(fDialogs, FolderPath(kCellFolder), ProposedCellFileName(fSettings.Cell.SensorID),
+                kIniFileFilter, ".ini");
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] { SaveCellDetails(file, fSettings); });
 }
@@ -104,17 +105,15 @@ void ExperimentCore::ButtonDeselectClick() {
 
 void ExperimentCore::ButtonPIDSaveAsClick() {
     if (!PIDCanSaveAs(fPIDList)) return;
-    const QString file =
-        fDialogs.SaveFileName({FolderPath(kPIDFolder), ProposedPIDFileName(fPIDList),
-                               QString::fromLatin1(kTextFileFilter), QStringLiteral(".txt")});
+    const QString file = AskSave(fDialogs, FolderPath(kPIDFolder), ProposedPIDFileName(fPIDList),
+                                 kTextFileFilter, ".txt");
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] { PIDSaveAs(file, fPIDList); });
     emit pidListChanged();
 }
 
 void ExperimentCore::ButtonPIDLoadClick() {
-    const QString file = fDialogs.OpenFileName(
-        {FolderPath(kPIDFolder), QString(), QString::fromLatin1(kTextFileFilter), QString()});
+    const QString file = AskOpen(fDialogs, FolderPath(kPIDFolder), kTextFileFilter);
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] {
         fPIDCurves = PIDLoad(file, fPIDList, PIDEdits.Elasticity, fState.PID);
@@ -173,8 +172,7 @@ void ExperimentCore::ButtonPPSDownClick() {
 }
 
 void ExperimentCore::ButtonLoadStepsClick() {
-    const QString file = fDialogs.OpenFileName(
-        {FolderPath(kStepsFolder), QString(), QString::fromLatin1(kTextFileFilter), QString()});
+    const QString file = AskOpen(fDialogs, FolderPath(kStepsFolder), kTextFileFilter);
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] { LoadStepProgram(file, fSteps); });
     emit stepListChanged();
@@ -182,9 +180,9 @@ void ExperimentCore::ButtonLoadStepsClick() {
 
 void ExperimentCore::ButtonSaveStepsAsClick() {
     QDir().mkpath(FolderPath(kStepsFolder));
-    const QString file = fDialogs.SaveFileName(
-        {FolderPath(kStepsFolder), ProposedStepProgramFileName(fSettings.Sample.SampleName),
-         QString::fromLatin1(kTextFileFilter), QStringLiteral(".txt")});
+    const QString file =
+        AskSave(fDialogs, FolderPath(kStepsFolder),
+                ProposedStepProgramFileName(fSettings.Sample.SampleName), kTextFileFilter, ".txt");
     if (file.isEmpty()) return;
     Guarded(fDialogs, [&] { SaveStepProgram(file, fSteps); });
 }

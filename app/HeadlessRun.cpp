@@ -2,7 +2,6 @@
 
 #include "app/ExperimentCore.h"
 #include "app/SettingKeys.h"
-#include "base/NumberReading.h"
 #include "files/StepProgramList.h"
 #include "instruments/SerialPort.h"
 #include "sim/Simulator.h"
@@ -24,12 +23,6 @@ std::atomic<bool> gInterrupted{false};
 
 extern "C" void OnInterrupt(int) {
     gInterrupted = true;
-}
-
-std::optional<double> Number(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return TryReadPlainDecimal(t.toStdString());
 }
 
 std::optional<TProgramState> ModeFromName(const QString& name) {
@@ -101,7 +94,7 @@ std::optional<RunOptions> ReadRunOptions(const QCommandLineParser& parser, QStri
         }
     }
     if (parser.isSet("setpoint")) {
-        o.setpoint = Number(parser.value("setpoint"));
+        o.setpoint = ReadSettingNumber(parser.value("setpoint"));
         if (!o.setpoint) {
             error = "--setpoint '" + parser.value("setpoint") + "' is not a number";
             return std::nullopt;
@@ -110,7 +103,7 @@ std::optional<RunOptions> ReadRunOptions(const QCommandLineParser& parser, QStri
     o.stepsFile = parser.value("steps");
     if (parser.isSet("experiment")) o.experiment = parser.value("experiment");
     if (parser.isSet("duration")) {
-        o.durationS = Number(parser.value("duration"));
+        o.durationS = ReadSettingNumber(parser.value("duration"));
         if (!o.durationS || *o.durationS <= 0) {
             error = "--duration '" + parser.value("duration") + "' is not a number of seconds";
             return std::nullopt;
@@ -264,7 +257,6 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     }
 
     int exitCode = 0;
-    bool finished = false;
     const bool stepProgram =
         options.mode == TProgramState::PIDStep || options.mode == TProgramState::PPS;
     QObject::connect(&core, &ExperimentCore::dataPointAdded,
@@ -292,6 +284,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
     std::signal(SIGTERM, OnInterrupt);
     QElapsedTimer elapsed;
     elapsed.start();
+    QEventLoop loop;
     QTimer watch;
     watch.setInterval(100);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -301,20 +294,14 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         if (gInterrupted) {
             out << "Interrupted" << std::endl;
             exitCode = 130;
-            finished = true;
+            loop.quit();
         } else if (programEnded || timeUp) {
             out << (programEnded ? "The step program has ended" : "The duration has passed")
                 << std::endl;
-            finished = true;
+            loop.quit();
         }
     });
     watch.start();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (finished) loop.quit();
-    });
-    poll.start(50);
     loop.exec();
     watch.stop();
 

@@ -41,44 +41,42 @@ void InstrumentThreads::WaitForRetired(int timeoutMS) {
     }
 }
 
-void InstrumentThreads::StopSourceMeter(int timeoutMS) {
-    if (fPending2401) {
-        fThread2401.reset();
-        fPending2401 = false;
+template <typename Thread>
+void InstrumentThreads::Stop(std::unique_ptr<Thread>& thread, bool& pending, int timeoutMS) {
+    if (pending) {
+        thread.reset();
+        pending = false;
     }
-    Retire(fThread2401);
+    Retire(thread);
     WaitForRetired(timeoutMS);
+}
+
+void InstrumentThreads::StopSourceMeter(int timeoutMS) {
+    Stop(fThread2401, fPending2401, timeoutMS);
 }
 
 void InstrumentThreads::StopMultimeter(int timeoutMS) {
-    if (fPending2000) {
-        fThread2000.reset();
-        fPending2000 = false;
-    }
-    Retire(fThread2000);
-    WaitForRetired(timeoutMS);
+    Stop(fThread2000, fPending2000, timeoutMS);
+}
+
+template <typename Thread>
+Thread& InstrumentThreads::Create(std::unique_ptr<Thread>& thread, bool& pending,
+                                  const std::string& port) {
+    Retire(thread);
+    thread = std::make_unique<Thread>(HandOverTarget{&fHandOvers, &fState, &fSettings}, fFactory);
+    thread->Port = port;
+    connect(thread.get(), &QThread::finished, this, &InstrumentThreads::Reap, Qt::QueuedConnection);
+    pending = true;
+    return *thread;
 }
 
 void InstrumentThreads::StartSourceMeter(const std::string& port) {
-    Retire(fThread2401);
-    fThread2401 =
-        std::make_unique<TThread2401>(HandOverTarget{&fHandOvers, &fState, &fSettings}, fFactory);
-    fThread2401->Port = port;
-    connect(fThread2401.get(), &QThread::finished, this, &InstrumentThreads::Reap,
-            Qt::QueuedConnection);
-    fPending2401 = true;
+    Create(fThread2401, fPending2401, port);
     StartPending();
 }
 
 void InstrumentThreads::StartMultimeter(const std::string& port) {
-    Retire(fThread2000);
-    fThread2000 =
-        std::make_unique<TThread2000>(HandOverTarget{&fHandOvers, &fState, &fSettings}, fFactory);
-    fThread2000->Port = port;
-    fThread2000->SetToPauseEx(true);
-    connect(fThread2000.get(), &QThread::finished, this, &InstrumentThreads::Reap,
-            Qt::QueuedConnection);
-    fPending2000 = true;
+    Create(fThread2000, fPending2000, port).SetToPauseEx(true);
     StartPending();
 }
 
@@ -113,7 +111,7 @@ bool InstrumentThreads::AnyRunning() const {
            std::any_of(fRetired2000.begin(), fRetired2000.end(), running);
 }
 
-std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
+void InstrumentThreads::RequestStop() {
     // A thread created but never started has nothing to stop.
     if (fPending2401) fThread2401.reset();
     if (fPending2000) fThread2000.reset();
@@ -127,6 +125,14 @@ std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
         fState.GSCurrentMicroA = 0;
         fThread2401->SetToStopEx(true);
     }
+}
+
+std::vector<std::string> InstrumentThreads::StopAll(int timeoutMS) {
+    RequestStop();
+    return WaitStopped(timeoutMS);
+}
+
+std::vector<std::string> InstrumentThreads::WaitStopped(int timeoutMS) {
     // The workers may be waiting in a hand-over: keep the events going while they finish.
     QElapsedTimer elapsed;
     elapsed.start();

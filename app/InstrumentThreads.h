@@ -40,10 +40,14 @@ public:
     // Releases each current thread that reports itself stopped and has finished.
     void ReleaseStopped();
 
-    // The closing requests: the multimeter measures and stops, the SourceMeter sets 0 uA and
-    // stops; then events are processed until every thread is gone or timeoutMS has passed.
-    // Returns the names of the instruments whose threads did not stop ("SourceMeter",
-    // "Multimeter"); those stay owned here.
+    // The closing requests: a thread not started yet goes, the multimeter measures and stops,
+    // the SourceMeter sets 0 uA and stops.
+    void RequestStop();
+    // Processes events until every thread is gone or timeoutMS has passed. Returns the names
+    // of the instruments whose threads did not stop ("SourceMeter", "Multimeter"); those stay
+    // owned here.
+    std::vector<std::string> WaitStopped(int timeoutMS);
+    // RequestStop, then WaitStopped.
     std::vector<std::string> StopAll(int timeoutMS);
 
     bool AnyRunning() const;
@@ -54,6 +58,11 @@ public:
 
 private:
     template <typename Thread> void Retire(std::unique_ptr<Thread>& thread);
+    template <typename Thread>
+    void Stop(std::unique_ptr<Thread>& thread, bool& pending, int timeoutMS);
+    // A new thread on port in place of thread, pending until StartPending starts it.
+    template <typename Thread>
+    Thread& Create(std::unique_ptr<Thread>& thread, bool& pending, const std::string& port);
     void WaitForRetired(int timeoutMS);
     void StartPending();
     void Reap();

@@ -83,15 +83,7 @@ void ExperimentCore::EndStepProgram() {
 }
 
 void ExperimentCore::ExitSteps() {
-    if (TThread2000* dmm = fThreads->Thread2000()) {
-        dmm->SetToPauseEx(false);
-        dmm->SetToStopEx(true);
-    }
-    if (TThread2401* smu = fThreads->Thread2401()) {
-        smu->SetModeEx(TMode::SetCurrent);
-        fState.GSCurrentMicroA = 0;
-        smu->SetToStopEx(true);
-    }
+    fThreads->RequestStop();
     fThreads->ReleaseStopped();
 }
 

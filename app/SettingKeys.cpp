@@ -43,14 +43,6 @@ const Key kKeys[] = {
     {"PISSP", &ModeSettings::PISSP},
 };
 
-std::optional<double> ReadNumber(const QString& value) {
-    QString text = value.trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    const std::optional<double> v = TryReadPlainDecimal(text.toStdString());
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return v;
-}
-
 std::optional<bool> ReadFlag(const QString& value) {
     const QString v = value.trimmed().toLower();
     if (v == "1" || v == "true" || v == "yes") return true;
@@ -59,6 +51,12 @@ std::optional<bool> ReadFlag(const QString& value) {
 }
 
 } // namespace
+
+std::optional<double> ReadSettingNumber(const QString& value) {
+    const std::optional<double> v = TryReadFileDecimal(value.trimmed().toStdString());
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
 
 QStringList SettingKeyNames() {
     QStringList names;
@@ -79,7 +77,7 @@ QString SetSettingByKey(OperatorSettings& settings, const QString& key, const QS
                     if (!flag) return bad;
                     settings.Cell.*member = *flag;
                 } else {
-                    const auto number = ReadNumber(value);
+                    const auto number = ReadSettingNumber(value);
                     if (!number) return bad;
                     if constexpr (std::is_same_v<M, double CellDetails::*>)
                         settings.Cell.*member = *number;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quellix {
 
@@ -14,5 +15,9 @@ QStringList SettingKeyNames();
 // Sets one; an empty text when done, else why not (unknown key, a value that does not read).
 // Numbers take a period or a comma; yes/no settings take 1/0, true/false, yes/no.
 QString SetSettingByKey(OperatorSettings& settings, const QString& key, const QString& value);
+
+// A number given on the command line: a period or a comma, blanks around ignored; none when it
+// does not read or is not finite.
+std::optional<double> ReadSettingNumber(const QString& value);
 
 } // namespace quellix

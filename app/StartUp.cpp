@@ -1,5 +1,6 @@
 // Start-up and shutdown of the experiment core.
 #include "app/ExperimentCore.h"
+#include "app/Guarded.h"
 #include "base/CategoryLoggers.h"
 #include "base/ConversionError.h"
 #include "base/FileError.h"
@@ -32,30 +33,21 @@ void ExperimentCore::CreateProgramFolders() {
 
 void ExperimentCore::LoadDefaultFiles() {
     // A default file that cannot be read is reported, and start-up goes on without it.
-    auto report = [this](const std::exception& e) {
-        fDialogs.ShowMessage(QString::fromStdString(e.what()));
-    };
     const QString cell = QDir(FolderPath(kCellFolder)).filePath("Default.ini");
     const QString pid = QDir(FolderPath(kPIDFolder)).filePath("Default.txt");
     const QString sample = QDir(FolderPath(kSampleFolder)).filePath("Default.ini");
-    try {
+    Guarded(fDialogs, [&] {
         if (QFileInfo::exists(cell)) LoadCellDetails(cell, fSettings);
-    } catch (const std::exception& e) {
-        report(e);
-    }
-    try {
+    });
+    Guarded(fDialogs, [&] {
         if (QFileInfo::exists(pid)) LoadPIDDetails(pid, fPIDList);
-    } catch (const std::exception& e) {
-        report(e);
-    }
-    try {
+    });
+    Guarded(fDialogs, [&] {
         if (QFileInfo::exists(sample)) {
             LoadSampleDetails(sample, fSettings);
             SampleCalculations(fSettings);
         }
-    } catch (const std::exception& e) {
-        report(e);
-    }
+    });
 }
 
 void ExperimentCore::FormCreate() {
@@ -97,20 +89,17 @@ void ExperimentCore::FormClose(int timeoutMS) {
     fState.ProgramState = TProgramState::ToExit;
     SetCaption(QStringLiteral("Waiting for communication threads to close"));
     fTimer1.stop();
-    // The exit steps of the main cycle, then a bounded wait that keeps events flowing so the
-    // threads' hand-overs complete.
+    // The exit steps of the main cycle send the requests, then a bounded wait that keeps
+    // events flowing so the threads' hand-overs complete.
     ExitSteps();
-    const std::vector<std::string> left = fThreads->StopAll(timeoutMS);
+    const std::vector<std::string> left = fThreads->WaitStopped(timeoutMS);
     for (const std::string& instrument : left) {
         const QString line = QStringLiteral("The %1 thread did not stop in time")
                                  .arg(QString::fromStdString(instrument));
         LogForm().Send(line.toStdString());
         AddConfigurationLine(line);
     }
-    fState.SyncI.reset();
-    fState.SyncV.reset();
-    fState.SyncT.reset();
-    fState.SyncpO2.reset();
+    fState.DiscardPoint();
     fClosed = true;
 }
 

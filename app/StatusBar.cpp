@@ -2,15 +2,9 @@
 #include "app/ExperimentCore.h"
 #include "base/NumberPicture.h"
 #include "base/NumberText.h"
+#include "instruments/ThreadK2000.h"
 
 namespace quellix {
-namespace {
-
-bool InWorkingRange(double celsius) {
-    return celsius > 500 && celsius < 1055;
-}
-
-} // namespace
 
 void ExperimentCore::Statusbar() {
     StatusTexts& st = fStatus;
@@ -20,7 +14,7 @@ void ExperimentCore::Statusbar() {
                                          : QStringLiteral("Invalid instruments");
     st.Temperature = QStringLiteral("T, \u00BAC: 500 < %1 < 1055")
                          .arg(QString::fromStdString(FormatFloat("0.0", s.LatestCellT)));
-    st.TemperatureInRange = InWorkingRange(s.LatestCellT);
+    st.TemperatureInRange = InSensorWindow(s.LatestCellT);
 
     const QString rc = fTable.Cell(fTable.LastRow(), TProperty::RCpO2);
     st.RC = rc.isEmpty() || fTable.LastRow() < 1
@@ -35,6 +29,9 @@ void ExperimentCore::Statusbar() {
             QStringLiteral("Mode: ") +
             QString::fromUtf8(ProgramStateName(s.ProgramState).data(),
                               static_cast<qsizetype>(ProgramStateName(s.ProgramState).size()));
+    // The cycle runs four times a second; the window repaints only when a text changed.
+    if (st == fShownStatus) return;
+    fShownStatus = st;
     emit statusChanged();
 }
 

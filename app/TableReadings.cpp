@@ -21,8 +21,28 @@ std::string AsWritten(const QString& cell) {
     return text;
 }
 
+// A number cell read back the way it was written.
 std::optional<double> CellNumber(const QString& cell) {
-    return TryReadPlainDecimal(AsWritten(cell));
+    return TryTextToFloat(cell.toStdString());
+}
+
+// The newest row's readings the pump-side pO2 is found from.
+struct PumpAtRest {
+    int row = 0;
+    double celsius = 0;
+    double volts = 0;
+};
+
+// Only a row after the first, taken at constant current set to 0, tells the pump-side pO2.
+std::optional<PumpAtRest> PumpAtRestRow(const DataTableModel& table, TProgramState checkedMode,
+                                        double currentmA) {
+    const int last = table.LastRow();
+    if (last < 1 || checkedMode != TProgramState::SetCurrent) return std::nullopt;
+    const std::optional<double> celsius = CellNumber(table.Cell(last, TProperty::Temp));
+    if (!celsius || currentmA != 0) return std::nullopt;
+    const std::optional<double> volts = CellNumber(table.Cell(last, TProperty::PumpV));
+    if (!volts) return std::nullopt;
+    return PumpAtRest{last, *celsius, *volts};
 }
 
 } // namespace
@@ -44,16 +64,14 @@ bool ExperimentCore::GetRRC(double& aRRC, TProperty aColumn) {
 }
 
 bool ExperimentCore::FlushSidepO2(double& PO) {
-    const int last = fTable.LastRow();
-    if (last < 1 || fCheckedMode != TProgramState::SetCurrent) return false;
-    const std::optional<double> celsius = CellNumber(fTable.Cell(last, TProperty::Temp));
-    if (!celsius || fSettings.Mode.CurrentmA != 0) return false;
-    const std::optional<double> volts = CellNumber(fTable.Cell(last, TProperty::PumpV));
-    QString pO2Cell = fTable.Cell(last, TProperty::CellpO2);
+    const std::optional<PumpAtRest> pump =
+        PumpAtRestRow(fTable, fCheckedMode, fSettings.Mode.CurrentmA);
+    if (!pump) return false;
+    QString pO2Cell = fTable.Cell(pump->row, TProperty::CellpO2);
     pO2Cell.remove(QLatin1Char(' '));
     const std::optional<double> cellpO2 = CellNumber(pO2Cell);
-    if (!volts || !cellpO2) return false;
-    const std::optional<double> flush = FlushSidepO2FromPump(*volts, *celsius, *cellpO2);
+    if (!cellpO2) return false;
+    const std::optional<double> flush = FlushSidepO2FromPump(pump->volts, pump->celsius, *cellpO2);
     if (!flush) return false;
     PO = *flush;
     return true;
@@ -61,13 +79,11 @@ bool ExperimentCore::FlushSidepO2(double& PO) {
 
 bool ExperimentCore::CellSidepO2(double& PO) {
     LogForm().Send("CellSidepO2 ->");
-    const int last = fTable.LastRow();
-    if (last < 1 || fCheckedMode != TProgramState::SetCurrent) return false;
-    const std::optional<double> celsius = CellNumber(fTable.Cell(last, TProperty::Temp));
-    if (!celsius || fSettings.Mode.CurrentmA != 0) return false;
-    const std::optional<double> volts = CellNumber(fTable.Cell(last, TProperty::PumpV));
-    if (!volts) return false;
-    const std::optional<double> pO2 = CellSidepO2FromPump(*volts, *celsius, fSettings.Cell.FGpO2);
+    const std::optional<PumpAtRest> pump =
+        PumpAtRestRow(fTable, fCheckedMode, fSettings.Mode.CurrentmA);
+    if (!pump) return false;
+    const std::optional<double> pO2 =
+        CellSidepO2FromPump(pump->volts, pump->celsius, fSettings.Cell.FGpO2);
     if (!pO2) return false;
     PO = *pO2;
     return true;

@@ -5,6 +5,7 @@
 // Counters: passes_per_s (the thread), allowed_per_s (the bare client), ratio. In fast mode
 // every 20th pass is full, and the bare figure is for the same mix.
 #include "app/InstrumentThreads.h"
+#include "bench/BenchApplication.h"
 #include "instruments/InstrumentCommands.h"
 #include "instruments/SerialPort.h"
 #include "sim/Simulator.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,15 +25,9 @@ namespace {
 using namespace quellix;
 using quellix::sim::SimParameters;
 using quellix::sim::Simulator;
+using Instrument = Simulator::Instrument;
 
 constexpr int kRunMS = 6000;
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_acquisition";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 SimParameters Lab() {
     SimParameters p = SimParameters::Lab();
@@ -63,6 +59,24 @@ double BarePassesPerSecond(const std::string& port, speed_t speed,
         for (const std::string& c : pass)
             client.Query(c);
     return passes * 1000.0 / static_cast<double>(t.elapsed());
+}
+
+// What the line and the instrument allow: bare(port) on a simulator of its own, the instrument
+// set up first. None, the benchmark skipped, without pseudo-terminals.
+template <typename Bare>
+std::optional<double> AllowedPassesPerSecond(benchmark::State& state, Instrument instrument,
+                                             Bare bare) {
+    Simulator sim(Lab());
+    if (!sim.Start()) {
+        state.SkipWithError("no pseudo-terminals");
+        return std::nullopt;
+    }
+    if (instrument == Instrument::SourceMeter) {
+        SetupSourceMeter(sim.SourceMeterPort(), SerialPortFactory());
+        return bare(sim.SourceMeterPort());
+    }
+    SetupMultimeter(sim.MultimeterPort(), SerialPortFactory());
+    return bare(sim.MultimeterPort());
 }
 
 struct Acquisition {
@@ -103,18 +117,14 @@ struct Acquisition {
 };
 
 void BM_SourceMeterPasses(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication("bench_acquisition");
     for (auto _ : state) {
-        double bare = 0;
-        {
-            Simulator sim(Lab());
-            if (!sim.Start()) {
-                state.SkipWithError("no pseudo-terminals");
-                return;
-            }
-            SetupSourceMeter(sim.SourceMeterPort(), SerialPortFactory());
-            bare = BarePassesPerSecond(sim.SourceMeterPort(), B57600, {SourceMeterPass()}, 200);
-        }
+        const std::optional<double> allowed =
+            AllowedPassesPerSecond(state, Instrument::SourceMeter, [](const std::string& port) {
+                return BarePassesPerSecond(port, B57600, {SourceMeterPass()}, 200);
+            });
+        if (!allowed) return;
+        const double bare = *allowed;
         Acquisition a;
         if (!a.Start()) {
             state.SkipWithError("no pseudo-terminals");
@@ -132,24 +142,19 @@ void BM_SourceMeterPasses(benchmark::State& state) {
 
 // fast: false reads all three channels every pass; true reads the sensor alone but every 20th.
 void BM_MultimeterPasses(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication("bench_acquisition");
     const bool fast = state.range(0) != 0;
     for (auto _ : state) {
-        double bare = 0;
-        {
-            Simulator sim(Lab());
-            if (!sim.Start()) {
-                state.SkipWithError("no pseudo-terminals");
-                return;
-            }
-            SetupMultimeter(sim.MultimeterPort(), SerialPortFactory());
-            const double full =
-                BarePassesPerSecond(sim.MultimeterPort(), B19200, MultimeterFullPass(), 20);
-            const double sensor =
-                BarePassesPerSecond(sim.MultimeterPort(), B19200, {std::string(kReadVoltage)}, 60);
-            // In fast mode one pass in 20 is full.
-            bare = fast ? 20 / (19 / sensor + 1 / full) : full;
-        }
+        const std::optional<double> allowed =
+            AllowedPassesPerSecond(state, Instrument::Multimeter, [&](const std::string& port) {
+                const double full = BarePassesPerSecond(port, B19200, MultimeterFullPass(), 20);
+                const double sensor =
+                    BarePassesPerSecond(port, B19200, {std::string(kReadVoltage)}, 60);
+                // In fast mode one pass in 20 is full.
+                return fast ? 20 / (19 / sensor + 1 / full) : full;
+            });
+        if (!allowed) return;
+        const double bare = *allowed;
         Acquisition a;
         a.settings.Cell.FastMode = fast;
         a.settings.Cell.FastModeCount = 20;

@@ -4,9 +4,9 @@
 #include "app/ExperimentCore.h"
 #include "app/SimulatedExchange.h"
 #include "base/Clock.h"
+#include "bench/BenchApplication.h"
 #include "sim/Simulator.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -14,13 +14,6 @@
 namespace {
 
 using namespace quellix;
-
-void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "bench_core";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 struct Core {
     QTemporaryDir folder;
@@ -63,7 +56,7 @@ struct Core {
 };
 
 void BM_AddDataPoint(benchmark::State& state) {
-    EnsureApplication();
+    bench::EnsureApplication("bench_core");
     Core c;
     while (c.core.Table().RowCount() < state.range(0))
         c.AddPoint();

@@ -55,4 +55,10 @@ struct HandOverTarget {
 // A worker's wait of up to ms that ends early once stop is set.
 void SleepUnless(const std::atomic<bool>& stop, int ms);
 
+// An instrument thread's pace: a paused thread hands over once a second; a pass whose reading
+// failed at once (the port is gone) waits this long before the next, so a missing instrument
+// does not spin the thread.
+inline constexpr int kPausedLoopMS = 1000;
+inline constexpr int kFailedPassPauseMS = 100;
+
 } // namespace quellix

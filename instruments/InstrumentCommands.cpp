@@ -1,8 +1,14 @@
 #include "instruments/InstrumentCommands.h"
 
 #include "base/NumberPicture.h"
+#include "instruments/Exchange.h"
 
 namespace quellix {
+
+void SendCommands(Exchange& port, std::span<const std::string_view> commands) {
+    for (std::string_view command : commands)
+        port.Send2(std::string(command) + "\r", false);
+}
 
 std::string CommandNumber(double value) {
     return FormatFloat("0.000000", value, '.');

@@ -4,10 +4,13 @@
 // set-up sequences, the SourceMeter thread's source commands and readings, the multimeter's
 // channel switching and readings, and the validation queries.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace quellix {
+
+class Exchange;
 
 inline constexpr std::array<std::string_view, 20> kSourceMeterSetup = {
     "*RST",
@@ -53,6 +56,10 @@ inline constexpr std::string_view kRead = ":READ?";
 inline constexpr std::string_view kOpenAllChannels = ":ROUT:OPEN:ALL";
 inline constexpr std::string_view kReadResistance = ":FUNC \"RES\";:READ?";
 inline constexpr std::string_view kReadVoltage = ":FUNC \"VOLT:DC\";:READ?";
+
+// Sends each command with its CR, waiting for no reply; every outcome is ignored (a set-up
+// sequence).
+void SendCommands(Exchange& port, std::span<const std::string_view> commands);
 
 // A number in an instrument command: six decimals with a period, whatever the locale.
 std::string CommandNumber(double value);

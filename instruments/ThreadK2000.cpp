@@ -13,8 +13,6 @@
 namespace quellix {
 namespace {
 
-constexpr int kPausedLoopMS = 1000;
-constexpr int kFailedPassPauseMS = 100;
 constexpr TThermocoupleType kTypeS = TThermocoupleType::S;
 
 ExchangeSettings MultimeterSettings(const std::string& port, std::uint32_t readoutTimeoutMS) {
@@ -27,16 +25,11 @@ ExchangeSettings MultimeterSettings(const std::string& port, std::uint32_t reado
     return s;
 }
 
-void SendSetup(Exchange& port) {
-    for (std::string_view command : kMultimeterSetup)
-        port.Send2(std::string(command) + "\r", false);
-}
-
 } // namespace
 
 void SetupMultimeter(const std::string& port, const ExchangeFactory& factory) {
     const std::unique_ptr<Exchange> exchange = factory(MultimeterSettings(port, 1000));
-    SendSetup(*exchange);
+    SendCommands(*exchange, kMultimeterSetup);
 }
 
 bool IsFullPass(bool fastLogic, std::uint64_t tickCount, std::int32_t fastCount) {
@@ -112,7 +105,7 @@ bool TThread2000::RestoreSetupIfLost() {
     fCheckSetup = false;
     if (reply == "0") return false;
     LogK2000().Send("Multimeter lost its set-up (power cycle?), sending it again");
-    SendSetup(*fPort);
+    SendCommands(*fPort, kMultimeterSetup);
     fOldChannel = -1;
     fDiscardPoint = true;
     return true;

@@ -26,7 +26,8 @@ bool GetValue(const std::string& Input, double& Output);
 // The rules of a pass. A full pass reads thermistor and thermocouple: every pass without fast
 // mode, else every count-th (a count below 1 counting as 1).
 bool IsFullPass(bool fastLogic, std::uint64_t tickCount, std::int32_t fastCount);
-// The sensor is read while the cell is above 500 and below 1055 degrees C.
+// The sensor is read while the cell is above 500 and below 1055 degrees C; the status bar
+// shows the same window as the working temperature.
 bool InSensorWindow(double cellCelsius);
 // An override temperature from 650 to 1050 degrees C replaces the measured one.
 bool OverridesCellTemperature(double cto);

@@ -14,11 +14,6 @@
 namespace quellix {
 namespace {
 
-constexpr int kPausedLoopMS = 1000;
-// A pass whose reading failed at once (the port is gone) waits this long before the next, so
-// a missing instrument does not spin the thread.
-constexpr int kFailedPassPauseMS = 100;
-
 ExchangeSettings ThreadPortSettings(const std::string& port) {
     ExchangeSettings s;
     s.port = port;
@@ -27,11 +22,6 @@ ExchangeSettings ThreadPortSettings(const std::string& port) {
     s.readoutTimeoutMS = 500;
     s.debug = false;
     return s;
-}
-
-void SendSetup(Exchange& port) {
-    for (std::string_view command : kSourceMeterSetup)
-        port.Send2(std::string(command) + "\r", false);
 }
 
 bool IsPIDMode(TMode mode) {
@@ -56,7 +46,7 @@ bool DataPointComplete(const RunState& s, double DataPointLength) {
 
 void SetupSourceMeter(const std::string& port, const ExchangeFactory& factory) {
     const std::unique_ptr<Exchange> exchange = factory(ThreadPortSettings(port));
-    SendSetup(*exchange);
+    SendCommands(*exchange, kSourceMeterSetup);
 }
 
 TThread2401::TThread2401(HandOverTarget target, ExchangeFactory factory, QObject* parent)
@@ -97,7 +87,7 @@ void TThread2401::run() {
         const std::string command =
             (source.empty() ? std::string() : source + ";") + std::string(kRead) + "\r";
         const TSerialResponse reply = fPort->Send2(command, true);
-        if (!source.empty() && fModeIntegrator != TMode::SetCurrent) {
+        if (!source.empty() && fModeIntegrator != TMode::SetCurrent && log.Enabled()) {
             const std::string volts = FormatFloat("0.000000", fSourceVoltageDesired);
             if (reply.Status.empty()) {
                 log.Send("Adjusted source voltage to ", volts);
@@ -206,7 +196,7 @@ bool TThread2401::RestoreSetupIfLost() {
     fCheckSetup = false;
     if (terminals == "REAR" && elements == "VOLT,CURR") return false;
     LogThread2401().Send("SourceMeter lost its set-up (power cycle?), sending it again");
-    SendSetup(*fPort);
+    SendCommands(*fPort, kSourceMeterSetup);
     fVoltageLimitApplied = std::numeric_limits<double>::quiet_NaN();
     fDiscardPoint = true;
     return true;
@@ -271,7 +261,8 @@ void TThread2401::UpdateResults() {
         log.Send("PID or PPID mode fSourceVoltageDesired = ", fSourceVoltageDesired);
         fLimitCurrentPID = s.PID.Get_A() / 1000000;
         s.PID.CurrentApplied = fCurrentMeasured;
-        log.Send("PID set mVolts ", FormatFloat("0.000000", fSourceVoltageDesired));
+        if (log.Enabled())
+            log.Send("PID set mVolts ", FormatFloat("0.000000", fSourceVoltageDesired));
         s.PIDReport = s.PID.SL();
         ++s.PIDReportRevision;
     }

@@ -35,5 +35,17 @@ TEST(SettingKeys, SetsByNameWithEitherSeparatorAndRefusesWhatDoesNotRead) {
     EXPECT_TRUE(SettingKeyNames().contains("DataPointLength"));
 }
 
+TEST(SettingKeys, ReadsANumberWithEitherSeparatorAndOnlyAFiniteOne) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    } const cases[] = {
+        {" 2,5 ", 2.5},          {"-0.25", -0.25},   {"1e-3", 1e-3},        {"1,5.0", std::nullopt},
+        {"1e999", std::nullopt}, {"", std::nullopt}, {"inf", std::nullopt}, {"3 s", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSettingNumber(c.text), c.value) << c.text;
+}
+
 } // namespace
 } // namespace quellix

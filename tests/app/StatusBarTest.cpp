@@ -54,5 +54,22 @@ TEST_F(StatusBarTest, ModeAndStepAndRelativeChange) {
     EXPECT_FALSE(fCore->Status().InstrumentsValid);
 }
 
+TEST_F(StatusBarTest, AnnouncesAChangedStatusOnceAndAnUnchangedOneNever) {
+    int announced = 0;
+    QObject::connect(fCore.get(), &ExperimentCore::statusChanged, [&] { ++announced; });
+    State().LatestCellT = 600;
+    fCore->Statusbar();
+    EXPECT_EQ(announced, 1);
+    fCore->Statusbar();
+    EXPECT_EQ(announced, 1);
+    State().LatestCellT = 600.04; // the same text and range
+    fCore->Statusbar();
+    EXPECT_EQ(announced, 1);
+    State().LatestCellT = 1055;
+    fCore->Statusbar();
+    EXPECT_EQ(announced, 2);
+    EXPECT_FALSE(fCore->Status().TemperatureInRange);
+}
+
 } // namespace
 } // namespace quellix

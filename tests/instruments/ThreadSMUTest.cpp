@@ -183,6 +183,8 @@ TEST_F(ThreadSMUTest, FaultyReadingsAreDroppedAndLogged) {
     };
     ScopedLoggerEnabled on(LogThread2401());
     StartBoth();
+    // A current the faulty replies do not carry: any of them averaged in moves the point off it.
+    fState.GSCurrentMicroA = 500;
     Request(TMode::SetCurrent);
     ASSERT_TRUE(NextPoint());
     for (const Case& c : cases) {
@@ -194,7 +196,7 @@ TEST_F(ThreadSMUTest, FaultyReadingsAreDroppedAndLogged) {
             return line.rfind(c.log, 0) == 0;
         })) << sim::SimFaultName(c.fault);
         if (c.dropped) {
-            EXPECT_LT(std::abs(fState.PointPumpI), 1e-6) << sim::SimFaultName(c.fault);
+            EXPECT_DOUBLE_EQ(fState.PointPumpI, 0.0005) << sim::SimFaultName(c.fault);
         }
     }
 }
