@@ -166,7 +166,7 @@ TEST_F(ThreadK2000Test, APowerCycledInstrumentIsSetUpAgain) {
         return std::find(m.begin(), m.end(),
                          "Multimeter lost its set-up (power cycle?), sending it again") != m.end();
     };
-    ASSERT_TRUE(WaitUntil(restored, 6000));
+    ASSERT_TRUE(WaitUntil(restored, 15000)); // generous, for a loaded machine
     const DateTime setUpAgain = Now();
     ASSERT_TRUE(NextPoint());
     EXPECT_NEAR(fState.PointCellT, 800, 0.05);

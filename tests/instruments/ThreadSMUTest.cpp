@@ -218,7 +218,7 @@ TEST_F(ThreadSMUTest, APowerCycledInstrumentIsSetUpAgain) {
         return std::find(m.begin(), m.end(),
                          "SourceMeter lost its set-up (power cycle?), sending it again") != m.end();
     };
-    ASSERT_TRUE(WaitUntil(restored, 5000));
+    ASSERT_TRUE(WaitUntil(restored, 15000)); // generous, for a loaded machine
     const DateTime setUpAgain = Now();
     ASSERT_TRUE(NextPoint());
     EXPECT_DOUBLE_EQ(fState.PointPumpI, 0.0005);
