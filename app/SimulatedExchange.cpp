@@ -41,6 +41,7 @@ TSerialResponse SimulatedExchange::Send2(std::string_view aMessage, bool WaitFor
         r.Response = std::string(reply.text.size(), '\x7f');
     } else {
         r.Response = std::string(TrimControls(reply.text));
+        r.EndedAtLine = true;
     }
     return r;
 }

@@ -295,6 +295,7 @@ TSerialResponse TSerialPort::SendText(std::string_view aMessage, bool WaitForRes
     QByteArray reply;
     if (!ReadReply(port, kTextReadBytes, true, deadline, SliceMS(), reply))
         return finish(kSerialReadFailed, true);
+    r.EndedAtLine = EndsLine(reply);
     r.Response = std::string(
         TrimControls(std::string_view(reply.constData(), static_cast<std::size_t>(reply.size()))));
     port.close();

@@ -15,6 +15,9 @@ struct TSerialResponse {
     std::array<std::uint16_t, 16> WordArray{};
     std::int32_t ValueOfFirstWord = 0;
     std::string Status;
+    // A text reply that ended at its line end. One without it was cut short (or comes from a
+    // device that ends none) and is returned as it came once the line fell silent.
+    bool EndedAtLine = false;
     std::uint8_t ResponseLength = 0;
     std::string AsHex;
     std::string AsInt;

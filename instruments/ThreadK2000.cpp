@@ -72,7 +72,10 @@ std::string TThread2000::CloseChannel(int aChannel) {
 
 bool TThread2000::Reading(double& aResult, const std::string& command) {
     const TSerialResponse r = fPort->Send2(command + "\r", true);
-    const bool ok = r.Status.empty() && !r.Response.empty() && GetValue(r.Response, aResult);
+    // A reading cut short (the instrument switched off while sending) may still parse, as a
+    // wrong number: only a whole line is a reading.
+    const bool ok =
+        r.Status.empty() && r.EndedAtLine && !r.Response.empty() && GetValue(r.Response, aResult);
     if (!ok) {
         // The scanner may have lost its channel, the instrument its set-up (a power cycle):
         // select the channel again next time, and ask.

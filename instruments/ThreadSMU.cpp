@@ -157,6 +157,12 @@ void TThread2401::ReadPump(const TSerialResponse& reply) {
         fCheckSetup = true;
         return;
     }
+    // Cut short (the instrument switched off while sending), it may still parse, wrongly.
+    if (!reply.EndedAtLine) {
+        log.Send("Reading from instrument cut short");
+        fCheckSetup = true;
+        return;
+    }
     fResponse = reply.Response;
     fResponseTime = Now();
     const std::vector<std::string> fields = SplitReplyFields(fResponse);

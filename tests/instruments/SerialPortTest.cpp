@@ -203,6 +203,7 @@ TEST_F(SerialPortTest, AReplyEndsAtItsLineEnd) {
         const double elapsed = MillisecondsSince(start);
         EXPECT_EQ(r.Status, "") << c.response;
         EXPECT_EQ(r.Response, c.response) << c.response;
+        EXPECT_EQ(r.EndedAtLine, !c.waitsForTheDeadline) << c.response; // else it was cut short
         if (c.waitsForTheDeadline)
             EXPECT_GE(elapsed, 800 + TSerialPort::kReadIntervalTimeoutMS) << c.response;
         else

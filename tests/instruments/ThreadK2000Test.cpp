@@ -5,6 +5,7 @@
 #include "base/LogDestination.h"
 #include "instruments/InstrumentCommands.h"
 #include "tests/support/AcquisitionFixture.h"
+#include "tests/support/CutReplies.h"
 #include "tests/support/ScopedLoggerEnabled.h"
 
 #include <algorithm>
@@ -151,6 +152,30 @@ TEST_F(ThreadK2000Test, FailedReadingsAreLoggedAndTheThreadGoesOn) {
         ASSERT_TRUE(NextPoint()) << sim::SimFaultName(fault);
         EXPECT_NEAR(fState.PointCellT, 800, 0.05) << sim::SimFaultName(fault);
     }
+}
+
+// A reading cut short still reads as a number, without its exponent: a failed reading.
+TEST_F(ThreadK2000Test, AReadingCutShortIsAFailedReading) {
+    testing::CutReplies cut(SerialPortFactory(), fSim->MultimeterPort());
+    fThreads = std::make_unique<InstrumentThreads>(fState, fSettings, cut.Factory());
+    ScopedLoggerEnabled on(LogK2000());
+    fSettings.Cell.FastMode = false;
+    StartBoth();
+    Request(TMode::SetCurrent);
+    ASSERT_TRUE(NextPoint());
+    LogCapture capture;
+    cut.CutNext(3); // the thermistor, the thermocouple and the sensor, in some order
+    const auto allFailed = [&] {
+        const auto m = capture.Messages("K2000");
+        for (const char* failure :
+             {"Thermistor measurement failure", "TC voltage measurement failure",
+              "Sensor voltage measurement failure"})
+            if (std::count(m.begin(), m.end(), failure) != 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitUntil(allFailed, 10000));
+    ASSERT_TRUE(NextPoint());
+    EXPECT_NEAR(fState.PointCellT, 800, 0.05);
 }
 
 TEST_F(ThreadK2000Test, APowerCycledInstrumentIsSetUpAgain) {

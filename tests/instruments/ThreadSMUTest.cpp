@@ -6,10 +6,12 @@
 #include "calc/PIDCalibration.h"
 #include "instruments/InstrumentCommands.h"
 #include "tests/support/AcquisitionFixture.h"
+#include "tests/support/CutReplies.h"
 #include "tests/support/ScopedLoggerEnabled.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace quellix {
@@ -199,6 +201,33 @@ TEST_F(ThreadSMUTest, FaultyReadingsAreDroppedAndLogged) {
             EXPECT_DOUBLE_EQ(fState.PointPumpI, 0.0005) << sim::SimFaultName(c.fault);
         }
     }
+}
+
+// A reading cut short still reads as two numbers, the second without its exponent.
+TEST_F(ThreadSMUTest, AReadingCutShortIsDropped) {
+    testing::CutReplies cut(SerialPortFactory(), fSim->SourceMeterPort());
+    fThreads = std::make_unique<InstrumentThreads>(fState, fSettings, cut.Factory());
+    ScopedLoggerEnabled on(LogThread2401());
+    StartBoth();
+    fState.GSCurrentMicroA = 500;
+    Request(TMode::SetCurrent);
+    ASSERT_TRUE(NextPoint());
+    LogCapture capture;
+    cut.CutNext(3);
+    // Every point completed meanwhile holds the sourced current exactly.
+    bool exact = true;
+    const auto allCut = [&] {
+        if (fState.NewDataPoint) {
+            exact = exact && std::abs(fState.PointPumpI - 0.0005) < 1e-15;
+            fState.NewDataPoint = false;
+        }
+        const auto m = capture.Messages("Thread 2401");
+        return std::count(m.begin(), m.end(), "Reading from instrument cut short") == 3;
+    };
+    EXPECT_TRUE(WaitUntil(allCut, 10000));
+    EXPECT_TRUE(exact);
+    ASSERT_TRUE(NextPoint());
+    EXPECT_DOUBLE_EQ(fState.PointPumpI, 0.0005);
 }
 
 // Back from a power cycle the instrument has its power-on set-up (output off, front terminals,
